@@ -1,0 +1,150 @@
+// Copyright (c) 2026, the vellumDecoder developers. BSD 2-Clause licence.
+//
+// vellumCodec: the library's HEVC (H.265) codec objects, for hosts that
+// decode plain Annex-B streams without the VELLUM container.
+//
+// Two interfaces, each with one HEVC implementation:
+//   VCodec  (from create)  pushes every decoded picture to a host callback;
+//   XVCodec (from createX) returns the last decoded picture of a Decode call
+//                          through out-arguments.
+// Operations return 1 for success and 0 for failure; Control returns 0 for
+// an id it does not accept. All integers are 32 bits wide.
+//
+// Feeding: each Decode buffer holds Annex-B bytes (start-code prefixed NAL
+// units) and must end on an access-unit boundary: the decoder assembles the
+// units of a buffer into access units and submits the last one when the
+// buffer ends. A buffer that holds a whole coded picture of a stream without
+// reordering therefore delivers that picture before Decode returns. Streams
+// that reorder pictures (B-frames) hold pictures back until later input or a
+// drain (VCodec Control CTRL_DRAIN).
+//
+// Picture buffer: planes of 8-bit samples, Y then U then V, tightly packed.
+// 4:2:0: Y of W x H, U and V of (W/2) x (H/2). 4:4:4: three planes of W x H.
+// With the header option (CTRL_SET_HEADER, non-zero) the planes start 64 bytes
+// into the buffer, behind a DecodedPictureHeader. The buffer belongs to the
+// codec object and stays valid until the next picture, Close, Open or release.
+//
+//   VCodec* codec = nullptr;
+//   create(&codec);
+//   OpenParams params = {};
+//   codec->Open(params, 0);
+//   codec->SetCallback(myContext, OnPicture, nullptr);
+//   codec->Decode(stream, streamSize, tag, 0);   // OnPicture runs inside
+//   codec->Control(vellum::CTRL_DRAIN, nullptr, 0); // end of stream
+//   release(codec);
+#ifndef VELLUM_VELLUMCODEC_H_
+#define VELLUM_VELLUMCODEC_H_
+
+#include <stdint.h>
+
+#include "vellumDecoder.h"
+
+// Open parameters of VCodec: word[1] nominal width, word[2] nominal height;
+// no other word is read.
+struct OpenParams {
+  int32_t word[13];
+};
+
+// Open parameters of XVCodec: word[1] nominal width, word[2] nominal height.
+struct OpenParamsX {
+  int32_t word[12];
+};
+
+// Default parameters reported by VCodec::GetDefaultParams.
+struct DefaultParams {
+  int32_t width;      // 1280
+  int32_t height;     // 720
+  int32_t clockRate;  // 90000
+  int32_t frameRate;  // 15
+  int32_t zero;       // 0
+  int32_t cpuLevel;   // 4 on the weakest processor class, else 6
+};
+
+// The picture callback of VCodec. context: the first argument of
+// SetCallback; picture: the codec's picture buffer (owned by the codec);
+// size: picture bytes, without the header zone; tag: the tag of the Decode
+// call (or 0 for a drain); zero: always 0.0.
+typedef void (*DecodeCallback)(void* context, uint8_t* picture, int32_t size, uint32_t tag,
+                               float zero);
+
+// The header at the start of the picture buffer when the header option is
+// on: the plane addresses, the strides W, W / 2, W / 2 (W / 2 also for 4:4:4),
+// the visible width and height, then 0 and 1. It lies in a 64-byte zone.
+struct DecodedPictureHeader {
+  uint8_t* planeY;
+  uint8_t* planeU;
+  uint8_t* planeV;
+  int32_t strideY;
+  int32_t strideU;
+  int32_t strideV;
+  int32_t width;
+  int32_t height;
+  int32_t zero;
+  int32_t one;
+};
+
+namespace vellum {
+
+// Control ids. "Reads" stores through the value pointer, "writes" takes the
+// new value from it.
+enum CodecControl : int32_t {
+  CTRL_GET_WIDTH = 15,         // reads the width of the last picture
+  CTRL_GET_HEIGHT = 16,        // reads the height of the last picture
+  CTRL_SET_HEADER = 26,        // writes the header option
+  CTRL_SET_FIXED_SIZE = 31,    // VCodec: writes the fixed-size option (buffer from 32/33)
+  CTRL_SET_WIDTH = 32,         // VCodec: writes the configured width
+  CTRL_SET_HEIGHT = 33,        // VCodec: writes the configured height
+  CTRL_LUMA_ONLY_NEXT = 37,    // VCodec: only the luma of the next Decode is used
+  CTRL_SKIP_LOOP_FILTER = 40,  // VCodec: skip deblocking and SAO from now on
+  CTRL_GET_IS444 = 43,         // VCodec: reads whether the last picture was 4:4:4; result 0
+  CTRL_DRAIN = 44,             // VCodec: end of stream: delivers every held picture, then
+                               // resets the decoder (references dropped); 1 when open
+};
+
+}  // namespace vellum
+
+class VCodec {
+ public:
+  virtual ~VCodec() {}
+  // Opens (or reopens) the decoder. 1 on success.
+  virtual int32_t Open(OpenParams params, int32_t reserved) = 0;
+  // Closes an open decoder and frees its buffer: 1; 0 when already closed.
+  virtual int32_t Close() = 0;
+  // Writes the codec type, 12. Result 1.
+  virtual int32_t GetCodecType(int32_t* type) = 0;
+  // Registers the picture callback; context is handed to every call. Result 1.
+  virtual int32_t SetCallback(void* context, DecodeCallback callback, void* context2) = 0;
+  // Fills **params with the default parameters. Result 1.
+  virtual int32_t GetDefaultParams(DefaultParams** params, int32_t reserved) = 0;
+  // Decodes size bytes of Annex-B data (at least 4); calls the callback for
+  // every picture released, before returning. 1 on success, 0 on failure.
+  virtual int32_t Decode(const uint8_t* data, int32_t size, uint32_t tag, int32_t reserved) = 0;
+  // Reads or writes an option (vellum::CodecControl). 1 if handled.
+  virtual int32_t Control(int32_t id, int32_t* value, int32_t reserved) = 0;
+};
+
+class XVCodec {
+ public:
+  virtual ~XVCodec() {}
+  virtual int32_t Open(OpenParamsX params) = 0;
+  virtual int32_t Close() = 0;
+  // Decodes size bytes of Annex-B data; for every picture released stores
+  // the buffer address in *picture and its byte count in *pictureSize, so
+  // they describe the last one. Not written when no picture was released.
+  virtual int32_t Decode(const uint8_t* data, int32_t size, uint8_t** picture,
+                         int32_t* pictureSize) = 0;
+  // CTRL_GET_WIDTH, CTRL_GET_HEIGHT and CTRL_SET_HEADER only.
+  virtual int32_t Control(int32_t id, int32_t* value, int32_t reserved) = 0;
+};
+
+// Factories. create/createX store the new, closed object in *codec and
+// return it; on allocation failure they store and return NULL. release and
+// releaseX destroy an object of either interface (NULL is ignored).
+extern "C" {
+VELLUM_API VCodec* VELLUM_CALL create(VCodec** codec);
+VELLUM_API XVCodec* VELLUM_CALL createX(XVCodec** codec);
+VELLUM_API void VELLUM_CALL release(VCodec* codec);
+VELLUM_API void VELLUM_CALL releaseX(XVCodec* codec);
+}
+
+#endif  // VELLUM_VELLUMCODEC_H_
