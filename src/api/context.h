@@ -1,0 +1,26 @@
+// Copyright (c) 2026, the vellumDecoder developers. BSD 2-Clause licence.
+// Creation, codec set-up and teardown of a DecodeContext.
+#ifndef VELLUM_API_CONTEXT_H_
+#define VELLUM_API_CONTEXT_H_
+
+#include <cstdint>
+
+#include "decode_context.h"
+#include "result_code.h"
+
+namespace vellum {
+
+// Parses the header of data[0..size) and sets up a context with an open
+// codec; null on any failure, with everything created so far released.
+[[nodiscard]] DecodeContext* CreateContext(const uint8_t* data, int32_t size) noexcept;
+
+// Set-up of a zeroed context from a parsed header: codec, buffer size,
+// callback, ConvertTable. OK, ERR_UNSUPPORTED or ERR_CODEC_SETUP.
+[[nodiscard]] ResultCode SetUpContext(DecodeContext* ctx, const HeaderInfo& info) noexcept;
+
+// Releases the colour map, closes and destroys the codec, frees the context.
+void DestroyContext(DecodeContext* ctx) noexcept;
+
+}  // namespace vellum
+
+#endif  // VELLUM_API_CONTEXT_H_

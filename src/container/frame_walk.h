@@ -1,0 +1,26 @@
+// Copyright (c) 2026, the vellumDecoder developers. BSD 2-Clause licence.
+// Frame records after the image header: the frame locate (are frame k's
+// records complete?) and the delay-time walk.
+#ifndef VELLUM_CONTAINER_FRAME_WALK_H_
+#define VELLUM_CONTAINER_FRAME_WALK_H_
+
+#include <cstdint>
+
+#include "decode_context.h"
+#include "result_code.h"
+
+namespace vellum {
+
+// OK when every record from the context's walk position (reset to the first
+// frame when frameIndex is below walkIndex) through frame frameIndex lies
+// complete in data[0..size). Changes the walk cache only by that reset.
+[[nodiscard]] ResultCode LocateFrame(DecodeContext* ctx, const uint8_t* data, int32_t size,
+                                     int32_t frameIndex);
+
+// Delay value of frame frameIndex of an animated image, from the first frame on.
+[[nodiscard]] ResultCode WalkDelayTime(const DecodeContext* ctx, const uint8_t* data, int32_t size,
+                                       int32_t frameIndex, int32_t* delay);
+
+}  // namespace vellum
+
+#endif  // VELLUM_CONTAINER_FRAME_WALK_H_
