@@ -41,6 +41,9 @@ struct DecodeContext {
   int32_t fullRange;        // header flag bit 9
   int32_t pictureStatus;    // verdict of the picture callback: 0, 2 or 3
   ConvertTable convertTable;
+  // Pictures of the requested frame that the callback has handled, whatever
+  // its verdict: tells the driver whether a Decode call delivered a picture.
+  int32_t picturesDelivered;
 };
 
 }  // namespace vellum

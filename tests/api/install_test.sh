@@ -1,0 +1,20 @@
+#!/bin/sh
+# Copyright (c) 2026, the vellumDecoder developers. BSD 2-Clause licence.
+# Installs the library into a scratch prefix and builds a host program
+# against it twice: once through pkg-config, once through find_package.
+set -eu
+build_dir="$1"
+source_dir="$2"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+prefix="$work/prefix"
+cmake --install "$build_dir" --prefix "$prefix" >/dev/null
+
+export PKG_CONFIG_PATH="$prefix/lib/pkgconfig${PKG_CONFIG_PATH:+:$PKG_CONFIG_PATH}"
+flags=$(pkg-config --cflags --libs vellumDecoder)
+cc -std=c99 -Wall -Werror "$source_dir/host.c" $flags -o "$work/host_pkgconfig"
+LD_LIBRARY_PATH="$prefix/lib" "$work/host_pkgconfig"
+
+cmake -S "$source_dir" -B "$work/cmake-host" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
+cmake --build "$work/cmake-host" >/dev/null
+LD_LIBRARY_PATH="$prefix/lib" "$work/cmake-host/host"
