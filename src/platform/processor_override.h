@@ -17,7 +17,7 @@ struct ProcessorFacts {
   // false: the processor description is missing altogether (no clock, no name).
   bool keyPresent = true;
   // The stored nominal clock value in MHz, passed on unchecked; empty: the value is missing.
-  std::optional<uint32_t> clockMhz;
+  std::optional<uint32_t> clockMhz = std::nullopt;
   // The stored name, zero-terminated, of any length; null: the value is missing. Not copied:
   // it must outlive the override.
   const char16_t* name = nullptr;
