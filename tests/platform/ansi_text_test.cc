@@ -1,0 +1,52 @@
+// Copyright (c) 2026, the vellumDecoder developers. BSD 2-Clause licence.
+// Tests of the UTF-16 to 8-bit conversion: ASCII kept, other characters '?', buffer limits.
+#include "platform/ansi_text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace vellum::platform {
+namespace {
+
+struct AnsiCase {
+  const char* label;
+  std::u16string text;
+  size_t maxUnits;
+  size_t outBytes;
+  bool ok;
+  const char* expected;
+};
+
+class WideToAnsiTest : public testing::TestWithParam<AnsiCase> {};
+
+TEST_P(WideToAnsiTest, Converts) {
+  const AnsiCase& c = GetParam();
+  std::vector<char16_t> text(c.text.begin(), c.text.end());
+  text.push_back(u'\0');
+  std::vector<char> out(c.outBytes, '#');
+  ASSERT_EQ(WideToAnsi(text.data(), c.maxUnits, out.data(), out.size()), c.ok);
+  EXPECT_STREQ(out.data(), c.expected);
+}
+
+const AnsiCase kAnsiCases[] = {
+    {"AsciiKept", u"Intel(R) Core(TM) i7", 64, 64, true, "Intel(R) Core(TM) i7"},
+    {"NonAsciiBecomesQuestionMark", u"Intel\u00AE Atom\u2122", 64, 64, true, "Intel? Atom?"},
+    // U+0141 has 0x41 ('A') as its low byte; it must not turn into an ASCII letter.
+    {"NoLowByteTruncation", u"\u0141MD", 64, 64, true, "?MD"},
+    {"PairIsOneCharacter", u"\U0001F600x", 64, 64, true, "?x"},
+    {"LoneHighSurrogate", std::u16string{0xD800, u'a'}, 64, 64, true, "?a"},
+    {"LoneLowSurrogate", std::u16string{0xDC00}, 64, 64, true, "?"},
+    {"StopsAtMaxUnits", u"abcdef", 3, 64, true, "abc"},
+    {"PairCutByMaxUnits", u"\U0001F600", 1, 64, true, "?"},
+    {"ExactFit", u"abc", 64, 4, true, "abc"},
+    {"OneByteShort", u"abc", 64, 3, false, ""},
+    {"EmptyInOneByte", u"", 64, 1, true, ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, WideToAnsiTest, testing::ValuesIn(kAnsiCases),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+}  // namespace
+}  // namespace vellum::platform
