@@ -1,0 +1,22 @@
+// Copyright (c) 2026, the vellumDecoder developers. BSD 2-Clause licence.
+// Packing of three planes that already hold colour components.
+#ifndef VELLUM_OUTPUT_COPY_RGB_PLANES_H_
+#define VELLUM_OUTPUT_COPY_RGB_PLANES_H_
+
+#include <cstdint>
+
+namespace vellum {
+
+// Interleaves width x height samples of the full-size planes p0, p1, p2
+// (rows `stride` bytes apart, stride at least width) into packed pixels at
+// out: bytes 0, 1, 2 := p0, p1, p2, or p2, p1, p0 when `reversed` is
+// non-zero; 4 bytes per pixel with byte 3 := 255 when `withAlpha` is
+// non-zero, else 3. CONV_INVALID, nothing written, for a null pointer, a zero
+// size or a too small stride; else CONV_DONE.
+[[nodiscard]] uint32_t CopyRgbPlanes(const uint8_t* p0, const uint8_t* p1, const uint8_t* p2,
+                                     uint8_t* out, uint16_t width, uint16_t height,
+                                     int32_t withAlpha, int32_t reversed, int32_t stride) noexcept;
+
+}  // namespace vellum
+
+#endif  // VELLUM_OUTPUT_COPY_RGB_PLANES_H_

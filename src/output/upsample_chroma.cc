@@ -1,0 +1,96 @@
+// Copyright (c) 2026, the vellumDecoder developers. BSD 2-Clause licence.
+// Bilinear 4:2:0 chroma upsampling, U and V interpolated together in the two
+// 16-bit lanes of one 32-bit word.
+#include "output/upsample_chroma.h"
+
+#include <cstddef>
+
+namespace vellum {
+namespace {
+
+// U in bits 0..15, V in bits 16..31.
+inline uint32_t PackLanes(const uint8_t* u, const uint8_t* v, size_t j) {
+  return static_cast<uint32_t>(u[j]) | (static_cast<uint32_t>(v[j]) << 16);
+}
+
+// No lane sum below reaches 65536 (at most 8 x 255 + 8 = 2048), so no carry
+// crosses from the U lane into the V lane. Shifting the whole word right
+// moves low bits of the V lane into the top of the U lane, at bit 12 or
+// above; the true U value stays within bits 0..8 (and the junk plus it below
+// 65536), so taking the low byte of each lane on storing separates them.
+inline void StoreLanes(uint8_t* u, uint8_t* v, size_t i, uint32_t word) {
+  u[i] = static_cast<uint8_t>(word);
+  v[i] = static_cast<uint8_t>(word >> 16);
+}
+
+constexpr uint32_t kRound2 = 0x00020002u;  // +2 in each lane before >> 2
+constexpr uint32_t kRound8 = 0x00080008u;  // +8 in each lane before >> 3
+
+// Interpolates between chroma row n (near) and f (far) into output row A,
+// nearer n, and, unless bu is null, output row B, nearer f. Output column
+// 2j - 1 lies a quarter chroma sample from column j - 1 towards column j, and
+// column 2j a quarter sample from column j towards j - 1, so horizontally
+// and vertically the weights are 3/4 and 1/4. With
+//   T1 = (3 n(j) + f(j) + n(j-1) + 3 f(j-1) + 8) >> 3
+//   T2 = (n(j) + 3 f(j) + 3 n(j-1) + f(j-1) + 8) >> 3
+// A[2j-1] = (T1 + n(j-1)) >> 1 is (9 n(j-1) + 3 n(j) + 3 f(j-1) + f(j)) / 16
+// to within one, and the other three outputs follow by symmetry. The first
+// and, for even widths, the last column have a single chroma column:
+// (3 n + f + 2) >> 2 and (n + 3 f + 2) >> 2.
+void UpsampleRowPair(const uint8_t* nu, const uint8_t* nv, const uint8_t* fu, const uint8_t* fv,
+                     size_t width, uint8_t* au, uint8_t* av, uint8_t* bu, uint8_t* bv) {
+  uint32_t np = PackLanes(nu, nv, 0);
+  uint32_t fp = PackLanes(fu, fv, 0);
+  StoreLanes(au, av, 0, (3 * np + fp + kRound2) >> 2);
+  if (bu) StoreLanes(bu, bv, 0, (np + 3 * fp + kRound2) >> 2);
+  const size_t pairs = (width - 1) >> 1;
+  for (size_t j = 1; j <= pairs; ++j) {
+    const uint32_t nc = PackLanes(nu, nv, j);
+    const uint32_t fc = PackLanes(fu, fv, j);
+    const uint32_t t1 = (3 * nc + fc + np + 3 * fp + kRound8) >> 3;
+    const uint32_t t2 = (nc + 3 * fc + 3 * np + fp + kRound8) >> 3;
+    StoreLanes(au, av, 2 * j - 1, (t1 + np) >> 1);
+    StoreLanes(au, av, 2 * j, (t2 + nc) >> 1);
+    if (bu) {
+      StoreLanes(bu, bv, 2 * j - 1, (t2 + fp) >> 1);
+      StoreLanes(bu, bv, 2 * j, (t1 + fc) >> 1);
+    }
+    np = nc;
+    fp = fc;
+  }
+  if ((width & 1) == 0) {
+    // np and fp now hold chroma column width / 2 - 1.
+    StoreLanes(au, av, width - 1, (3 * np + fp + kRound2) >> 2);
+    if (bu) StoreLanes(bu, bv, width - 1, (np + 3 * fp + kRound2) >> 2);
+  }
+}
+
+}  // namespace
+
+void UpsampleChroma420(uint16_t width, uint16_t height, const uint8_t* u, const uint8_t* v,
+                       uint8_t* uOut, uint8_t* vOut, int32_t chromaStride) noexcept {
+  const size_t w = width;
+  const size_t cs = static_cast<size_t>(chromaStride);
+  auto cu = [&](size_t k) { return u + k * cs; };
+  auto cv = [&](size_t k) { return v + k * cs; };
+  auto ou = [&](size_t row) { return uOut + row * w; };
+  auto ov = [&](size_t row) { return vOut + row * w; };
+
+  // Row 0 lies a quarter of a chroma row above chroma row 0's centre: the
+  // edge row is repeated.
+  UpsampleRowPair(cu(0), cv(0), cu(0), cv(0), w, ou(0), ov(0), nullptr, nullptr);
+  // Rows y - 1 and y lie between chroma rows y / 2 - 1 and y / 2.
+  size_t y = 2;
+  for (; y < height; y += 2) {
+    const size_t k = y / 2;
+    UpsampleRowPair(cu(k - 1), cv(k - 1), cu(k), cv(k), w, ou(y - 1), ov(y - 1), ou(y), ov(y));
+  }
+  // An even height leaves its last row below the last chroma row's centre.
+  if ((height & 1) == 0 && height > 1) {
+    const size_t k = height / 2 - 1;
+    UpsampleRowPair(cu(k), cv(k), cu(k), cv(k), w, ou(height - 1u), ov(height - 1u), nullptr,
+                    nullptr);
+  }
+}
+
+}  // namespace vellum
