@@ -141,10 +141,10 @@ class XVCodec {
 // return it; on allocation failure they store and return NULL. release and
 // releaseX destroy an object of either interface (NULL is ignored).
 extern "C" {
-VELLUM_API VCodec* VELLUM_CALL create(VCodec** codec);
-VELLUM_API XVCodec* VELLUM_CALL createX(XVCodec** codec);
-VELLUM_API void VELLUM_CALL release(VCodec* codec);
-VELLUM_API void VELLUM_CALL releaseX(XVCodec* codec);
+VELLUM_API VCodec* VELLUM_CALL create(VCodec** codec) noexcept;
+VELLUM_API XVCodec* VELLUM_CALL createX(XVCodec** codec) noexcept;
+VELLUM_API void VELLUM_CALL release(VCodec* codec) noexcept;
+VELLUM_API void VELLUM_CALL releaseX(XVCodec* codec) noexcept;
 }
 
 #endif  // VELLUM_VELLUMCODEC_H_

@@ -1,0 +1,115 @@
+// Copyright (c) 2026, the vellumDecoder developers. BSD 2-Clause licence.
+// CH265Dec: opening, the per-unit decode loop, delivery through out-arguments and the controls.
+#include "codec/ch265_dec.h"
+
+#include "codec/start_code_split.h"
+
+namespace vellum {
+
+CH265Dec::CH265Dec() noexcept
+    : opened(0),
+      pictureCount(0),
+      lastWidth(0),
+      lastHeight(0),
+      nominalWidth(0),
+      nominalHeight(0),
+      headerEnabled(0),
+      planes(),
+      decoderHandle(nullptr) {}
+
+CH265Dec::~CH265Dec() {
+  CloseDecoder();
+}
+
+void CH265Dec::CloseDecoder() noexcept {
+  if (!opened) return;
+  outputBuffer.Release();
+  hevcClose(decoderHandle);
+  decoderHandle = nullptr;
+  pictureCount = 0;
+  opened = 0;
+}
+
+int32_t CH265Dec::Open(OpenParamsX params) noexcept {
+  CloseDecoder();
+  nominalWidth = params.word[1];
+  nominalHeight = params.word[2];
+  HevcHandle* handle = hevcOpen();
+  if (!handle) return 0;
+  if (!outputBuffer.Allocate(kDefaultPlaneBytes + kHeaderZoneBytes)) {
+    hevcClose(handle);
+    return 0;
+  }
+  decoderHandle = handle;
+  opened = 1;
+  return 1;
+}
+
+int32_t CH265Dec::Close() noexcept {
+  if (!opened) return 0;
+  CloseDecoder();
+  return 1;
+}
+
+bool CH265Dec::DeliverPicture(uint8_t** picture, int32_t* pictureSize) noexcept {
+  hevcGetPictureInfo(decoderHandle, &planes.info);
+  PictureLayout layout;
+  if (!LayOutPicture(planes.info.width, planes.info.height, planes.info.chromaFormat,
+                     headerEnabled != 0, &layout) ||
+      !outputBuffer.Reserve(layout.bufferBytes)) {
+    return false;
+  }
+  uint8_t* buffer = outputBuffer.data();
+  planes.planes[0] = buffer + layout.offsetY;
+  planes.planes[1] = buffer + layout.offsetU;
+  planes.planes[2] = buffer + layout.offsetV;
+  (void)hevcCopyPicture(decoderHandle, &planes);  // the pixel count is known already
+  ++pictureCount;
+  lastWidth = planes.info.width;
+  lastHeight = planes.info.height;
+  if (headerEnabled) WriteDecodedPictureHeader(buffer, layout, lastWidth, lastHeight);
+  *picture = buffer;
+  *pictureSize = layout.byteCount;
+  return true;
+}
+
+bool CH265Dec::DeliverReleased(int32_t result, uint8_t** picture, int32_t* pictureSize) noexcept {
+  if (result < 0) return false;
+  for (; result > 0; result = hevcNextPicture(decoderHandle)) {
+    if (!DeliverPicture(picture, pictureSize)) {
+      hevcDiscard(decoderHandle);
+      return false;
+    }
+  }
+  return true;
+}
+
+int32_t CH265Dec::Decode(const uint8_t* data, int32_t size, uint8_t** picture,
+                         int32_t* pictureSize) noexcept {
+  if (!opened || !data || size < 4 || !picture || !pictureSize) return 0;
+  if (size == 4) return 1;
+  StartCodeSplitter split(data, static_cast<size_t>(size));
+  for (UnitSpan unit; split.Next(&unit);) {
+    const int32_t result =
+        hevcDecode(decoderHandle, data + unit.offset, static_cast<int32_t>(unit.size));
+    if (!DeliverReleased(result, picture, pictureSize)) return 0;
+  }
+  // The buffer ends on an access-unit boundary: its last access unit is complete.
+  return DeliverReleased(hevcEndOfBuffer(decoderHandle, false), picture, pictureSize) ? 1 : 0;
+}
+
+int32_t CH265Dec::Control(int32_t id, int32_t* value, int32_t reserved) noexcept {
+  (void)reserved;
+  if (id != CTRL_GET_WIDTH && id != CTRL_GET_HEIGHT && id != CTRL_SET_HEADER) return 0;
+  if (!value) return 0;
+  if (id == CTRL_GET_WIDTH) {
+    *value = lastWidth;
+  } else if (id == CTRL_GET_HEIGHT) {
+    *value = lastHeight;
+  } else {
+    headerEnabled = *value;
+  }
+  return 1;
+}
+
+}  // namespace vellum

@@ -1,0 +1,53 @@
+// Copyright (c) 2026, the vellumDecoder developers. BSD 2-Clause licence.
+// CH265Dec, the XVCodec that decodes Annex-B HEVC buffers and returns the last picture.
+#ifndef VELLUM_CODEC_CH265_DEC_H_
+#define VELLUM_CODEC_CH265_DEC_H_
+
+#include <cstdint>
+
+#include "codec/hevc_handle.h"
+#include "codec/picture_buffer.h"
+#include "vellumCodec.h"
+
+namespace vellum {
+
+// Decodes like H265Dec, without callback or decoder options, and reports the last picture a
+// Decode call released through its out-arguments. 4:2:0 and 4:4:4 pictures are laid out as in
+// picture_buffer.h; the buffer (6,144,000 plane bytes at Open) grows for larger pictures.
+// 4:2:2 pictures make Decode fail.
+class CH265Dec final : public XVCodec {
+ public:
+  CH265Dec() noexcept;
+  ~CH265Dec() override;
+  CH265Dec(const CH265Dec&) = delete;
+  CH265Dec& operator=(const CH265Dec&) = delete;
+
+  int32_t Open(OpenParamsX params) noexcept override;
+  int32_t Close() noexcept override;
+  int32_t Decode(const uint8_t* data, int32_t size, uint8_t** picture,
+                 int32_t* pictureSize) noexcept override;
+  int32_t Control(int32_t id, int32_t* value, int32_t reserved) noexcept override;
+
+ private:
+  // Delivers the pictures a handle call released; false on a decoding error or a picture that
+  // cannot be delivered.
+  [[nodiscard]] bool DeliverReleased(int32_t result, uint8_t** picture,
+                                     int32_t* pictureSize) noexcept;
+  [[nodiscard]] bool DeliverPicture(uint8_t** picture, int32_t* pictureSize) noexcept;
+  void CloseDecoder() noexcept;
+
+  int32_t opened;
+  int32_t pictureCount;
+  int32_t lastWidth;
+  int32_t lastHeight;
+  int32_t nominalWidth;   // OpenParamsX word 1; not read
+  int32_t nominalHeight;  // OpenParamsX word 2; not read
+  PictureBuffer outputBuffer;
+  int32_t headerEnabled;
+  OutputPlanes planes;
+  HevcHandle* decoderHandle;
+};
+
+}  // namespace vellum
+
+#endif  // VELLUM_CODEC_CH265_DEC_H_

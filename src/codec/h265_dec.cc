@@ -1,0 +1,237 @@
+// Copyright (c) 2026, the vellumDecoder developers. BSD 2-Clause licence.
+// H265Dec: opening, the per-unit decode loop, picture delivery and the control ids.
+#include "codec/h265_dec.h"
+
+#include "codec/start_code_split.h"
+
+namespace vellum {
+
+namespace {
+
+constexpr int32_t kCodecTypeHevc = 12;
+constexpr int32_t kMaxRoundedSide = 65535;
+constexpr uint32_t kWeakestClass = 100;
+
+// x rounded up to a multiple of 8 with division toward zero, as 32-bit code would do it but
+// without overflow: ((x + 7) / 8) * 8.
+int64_t RoundUp8(int32_t x) noexcept {
+  return (static_cast<int64_t>(x) + 7) / 8 * 8;
+}
+
+}  // namespace
+
+H265Dec::H265Dec() noexcept
+    : nominalWidth(0),
+      nominalHeight(0),
+      opened(0),
+      pictureCount(0),
+      lastWidth(0),
+      lastHeight(0),
+      callbackFn(nullptr),
+      callbackContext2(nullptr),
+      callbackContext(nullptr),
+      headerEnabled(0),
+      fixedSize(0),
+      configuredWidth(0),
+      configuredHeight(0),
+      lumaOnlyNext(0),
+      skipLoopFilter(0),
+      lastPicture444(0),
+      planes(),
+      decoderHandle(nullptr) {}
+
+H265Dec::~H265Dec() {
+  CloseDecoder();
+}
+
+void H265Dec::CloseDecoder() noexcept {
+  if (!opened) return;
+  outputBuffer.Release();
+  hevcClose(decoderHandle);
+  decoderHandle = nullptr;
+  pictureCount = 0;
+  opened = 0;
+}
+
+int32_t H265Dec::Open(OpenParams params, int32_t reserved) noexcept {
+  (void)reserved;
+  CloseDecoder();
+  nominalWidth = params.word[1];
+  nominalHeight = params.word[2];
+  HevcHandle* handle = hevcOpen();
+  if (!handle) return 0;
+  int64_t planeBytes = static_cast<int64_t>(kDefaultPlaneBytes);
+  if (fixedSize) {
+    const int64_t w8 = RoundUp8(configuredWidth);
+    const int64_t h8 = RoundUp8(configuredHeight);
+    planeBytes = 3 * (h8 + 1) * w8;
+    if (planeBytes < 0 || planeBytes > INT32_MAX || w8 > kMaxRoundedSide || h8 > kMaxRoundedSide) {
+      hevcClose(handle);
+      return 0;
+    }
+  }
+  if (!outputBuffer.Allocate(static_cast<size_t>(planeBytes) + kHeaderZoneBytes)) {
+    hevcClose(handle);
+    return 0;
+  }
+  decoderHandle = handle;
+  opened = 1;
+  return 1;
+}
+
+int32_t H265Dec::Close() noexcept {
+  if (!opened) return 0;
+  CloseDecoder();
+  return 1;
+}
+
+int32_t H265Dec::GetCodecType(int32_t* type) noexcept {
+  if (!type) return 0;
+  *type = kCodecTypeHevc;
+  return 1;
+}
+
+int32_t H265Dec::SetCallback(void* context, DecodeCallback callback, void* context2) noexcept {
+  callbackContext = context;
+  callbackFn = callback;
+  callbackContext2 = context2;
+  return 1;
+}
+
+int32_t H265Dec::GetDefaultParams(DefaultParams** params, int32_t reserved) noexcept {
+  (void)reserved;
+  if (!params || !*params) return 0;
+  const uint32_t score = cpuScore.GetScore();
+  DefaultParams* out = *params;
+  out->width = 1280;
+  out->height = 720;
+  out->clockRate = 90000;
+  out->frameRate = 15;
+  out->zero = 0;
+  out->cpuLevel = score == kWeakestClass ? 4 : 6;
+  return 1;
+}
+
+bool H265Dec::DeliverPicture(uint32_t tag) noexcept {
+  hevcGetPictureInfo(decoderHandle, &planes.info);
+  const int32_t width = planes.info.width;
+  const int32_t height = planes.info.height;
+  lastPicture444 = planes.info.chromaFormat == kChroma444 ? 1 : 0;
+  if (fixedSize) {
+    // Room of the configured size as it stands now; the buffer check below covers a size
+    // changed since Open.
+    const int64_t room = (static_cast<int64_t>(configuredHeight) + 7) / 8 *
+                         ((static_cast<int64_t>(configuredWidth) + 7) / 8) * 64;
+    if (room < static_cast<int64_t>(width) * height) return false;
+  }
+  PictureLayout layout;
+  if (!LayOutPicture(width, height, planes.info.chromaFormat, headerEnabled != 0, &layout)) {
+    return false;
+  }
+  if (!outputBuffer.Reserve(layout.bufferBytes)) return false;
+  uint8_t* buffer = outputBuffer.data();
+  planes.planes[0] = buffer + layout.offsetY;
+  planes.planes[1] = buffer + layout.offsetU;
+  planes.planes[2] = buffer + layout.offsetV;
+  (void)hevcCopyPicture(decoderHandle, &planes);  // the pixel count is known already
+  ++pictureCount;
+  lastWidth = planes.info.width;
+  lastHeight = planes.info.height;
+  if (lastWidth == 0) return true;
+  if (headerEnabled) WriteDecodedPictureHeader(buffer, layout, lastWidth, lastHeight);
+  if (callbackFn) callbackFn(callbackContext, buffer, layout.byteCount, tag, 0.0f);
+  return true;
+}
+
+H265Dec::Outcome H265Dec::DeliverReleased(int32_t result, uint32_t tag) noexcept {
+  if (result < 0) return Outcome::kDecodeError;
+  for (; result > 0; result = hevcNextPicture(decoderHandle)) {
+    if (!DeliverPicture(tag)) {
+      hevcDiscard(decoderHandle);
+      return Outcome::kDeliveryFailed;
+    }
+  }
+  return Outcome::kDelivered;
+}
+
+int32_t H265Dec::Decode(const uint8_t* data, int32_t size, uint32_t tag,
+                        int32_t reserved) noexcept {
+  (void)reserved;
+  if (!opened || !data || size < 4) return 0;
+  if (size == 4) {
+    lumaOnlyNext = 0;
+    return 1;
+  }
+  StartCodeSplitter split(data, static_cast<size_t>(size));
+  Outcome outcome = Outcome::kDelivered;
+  for (UnitSpan unit; outcome == Outcome::kDelivered && split.Next(&unit);) {
+    const int32_t result =
+        hevcDecodeWithFlags(decoderHandle, data + unit.offset, static_cast<int32_t>(unit.size),
+                            lumaOnlyNext != 0, skipLoopFilter != 0);
+    outcome = DeliverReleased(result, tag);
+  }
+  // The buffer ends on an access-unit boundary: its last access unit is complete.
+  if (outcome == Outcome::kDelivered) {
+    outcome = DeliverReleased(hevcEndOfBuffer(decoderHandle, true), tag);
+  }
+  lumaOnlyNext = 0;
+  if (outcome == Outcome::kDecodeError) lastPicture444 = 0;
+  return outcome == Outcome::kDelivered ? 1 : 0;
+}
+
+int32_t H265Dec::Drain() noexcept {
+  if (!opened) return 0;
+  const Outcome outcome = DeliverReleased(hevcDrain(decoderHandle, true), 0);
+  if (outcome == Outcome::kDecodeError) lastPicture444 = 0;
+  return outcome == Outcome::kDelivered ? 1 : 0;
+}
+
+int32_t H265Dec::Control(int32_t id, int32_t* value, int32_t reserved) noexcept {
+  (void)reserved;
+  switch (id) {
+    case CTRL_LUMA_ONLY_NEXT:
+      lumaOnlyNext = 1;
+      return 1;
+    case CTRL_SKIP_LOOP_FILTER:
+      skipLoopFilter = 1;
+      return 1;
+    case CTRL_DRAIN:
+      return Drain();
+    case CTRL_GET_WIDTH:
+    case CTRL_GET_HEIGHT:
+    case CTRL_SET_HEADER:
+    case CTRL_SET_FIXED_SIZE:
+    case CTRL_SET_WIDTH:
+    case CTRL_SET_HEIGHT:
+    case CTRL_GET_IS444:
+      break;
+    default:
+      return 0;
+  }
+  if (!value) return 0;
+  switch (id) {
+    case CTRL_GET_WIDTH:
+      *value = lastWidth;
+      return 1;
+    case CTRL_GET_HEIGHT:
+      *value = lastHeight;
+      return 1;
+    case CTRL_SET_HEADER:
+      headerEnabled = *value;
+      return 1;
+    case CTRL_SET_FIXED_SIZE:
+      fixedSize = *value;
+      return 1;
+    case CTRL_SET_WIDTH:
+      configuredWidth = *value;
+      return 1;
+    case CTRL_SET_HEIGHT:
+      configuredHeight = *value;
+      return 1;
+    default:  // CTRL_GET_IS444 writes the flag but reports 0
+      *value = lastPicture444;
+      return 0;
+  }
+}
+
+}  // namespace vellum

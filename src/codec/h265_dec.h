@@ -1,0 +1,73 @@
+// Copyright (c) 2026, the vellumDecoder developers. BSD 2-Clause licence.
+// H265Dec, the VCodec that decodes Annex-B HEVC buffers and hands every picture to a callback.
+#ifndef VELLUM_CODEC_H265_DEC_H_
+#define VELLUM_CODEC_H265_DEC_H_
+
+#include <cstdint>
+
+#include "codec/hevc_handle.h"
+#include "codec/picture_buffer.h"
+#include "cpu/cpu_score.h"
+#include "vellumCodec.h"
+
+namespace vellum {
+
+// Cuts each Decode buffer into NAL units, decodes them through an HevcHandle and copies every
+// released picture into its picture buffer (layout in picture_buffer.h), then calls the
+// callback with it. The buffer holds 6,144,000 plane bytes by default, or 3 x (H8 + 1) x W8
+// with the fixed-size option (W8, H8: the configured size rounded up to multiples of 8); it
+// grows for a larger picture, so every 4:2:0 and 4:4:4 picture is delivered. 4:2:2 pictures
+// are not: Decode fails.
+//
+// The callback runs inside Decode (or CTRL_DRAIN) and may call Control, except CTRL_DRAIN;
+// it must not call Decode, Open, Close or destroy the object.
+class H265Dec final : public VCodec {
+ public:
+  H265Dec() noexcept;
+  ~H265Dec() override;
+  H265Dec(const H265Dec&) = delete;
+  H265Dec& operator=(const H265Dec&) = delete;
+
+  int32_t Open(OpenParams params, int32_t reserved) noexcept override;
+  int32_t Close() noexcept override;
+  int32_t GetCodecType(int32_t* type) noexcept override;
+  int32_t SetCallback(void* context, DecodeCallback callback, void* context2) noexcept override;
+  int32_t GetDefaultParams(DefaultParams** params, int32_t reserved) noexcept override;
+  int32_t Decode(const uint8_t* data, int32_t size, uint32_t tag,
+                 int32_t reserved) noexcept override;
+  int32_t Control(int32_t id, int32_t* value, int32_t reserved) noexcept override;
+
+ private:
+  enum class Outcome { kDelivered, kDecodeError, kDeliveryFailed };
+
+  // Delivers the pictures a handle call released (`result` is that call's result).
+  [[nodiscard]] Outcome DeliverReleased(int32_t result, uint32_t tag) noexcept;
+  [[nodiscard]] bool DeliverPicture(uint32_t tag) noexcept;
+  [[nodiscard]] int32_t Drain() noexcept;
+  void CloseDecoder() noexcept;
+
+  int32_t nominalWidth;   // OpenParams word 1; not read
+  int32_t nominalHeight;  // OpenParams word 2; not read
+  int32_t opened;
+  int32_t pictureCount;  // pictures delivered since Open
+  int32_t lastWidth;
+  int32_t lastHeight;
+  DecodeCallback callbackFn;
+  void* callbackContext2;  // not read
+  void* callbackContext;
+  PictureBuffer outputBuffer;
+  int32_t headerEnabled;
+  int32_t fixedSize;
+  int32_t configuredWidth;
+  int32_t configuredHeight;
+  int32_t lumaOnlyNext;    // one-shot, cleared by the next Decode past its argument checks
+  int32_t skipLoopFilter;  // sticky for the object's life
+  int32_t lastPicture444;
+  OutputPlanes planes;
+  HevcHandle* decoderHandle;
+  CpuScore cpuScore;
+};
+
+}  // namespace vellum
+
+#endif  // VELLUM_CODEC_H265_DEC_H_
