@@ -17,7 +17,8 @@ struct OsProcessorKey;
 // other than x86.
 [[nodiscard]] bool ProbeCpuid() noexcept;
 
-// The number of logical processors the system reports; at least 1.
+// The number of logical processors the system reports (at least 1); a test override may give
+// any value.
 [[nodiscard]] uint32_t LogicalProcessorCount() noexcept;
 
 // A read-only view of the description of the first processor, the stand-in for its registry

@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
+#include <cstdint>
 #include <string_view>
 
 #include "platform/allocator.h"
@@ -76,7 +76,7 @@ bool OsProbeCpuid() noexcept {
 uint32_t OsLogicalProcessorCount() noexcept {
   const long count = sysconf(_SC_NPROCESSORS_ONLN);
   if (count < 1) return 1;
-  if (static_cast<unsigned long>(count) > UINT32_MAX) return UINT32_MAX;
+  if (static_cast<uint64_t>(count) > UINT32_MAX) return UINT32_MAX;
   return static_cast<uint32_t>(count);
 }
 
