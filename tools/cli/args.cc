@@ -1,0 +1,363 @@
+// Copyright (c) 2026, the vellumDecoder developers. BSD 2-Clause licence.
+// Option tables and value parsers of the vellum command line.
+#include "cli/args.h"
+
+#include <functional>
+
+#include "cli/output_format.h"
+
+namespace vellum::tools {
+
+namespace {
+
+// Plain decimal digits, at most `max`.
+bool ParseNumber(const std::string& text, uint64_t max, uint64_t* value) {
+  if (text.empty() || text.size() > 10) {
+    return false;
+  }
+  uint64_t v = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') {
+      return false;
+    }
+    v = v * 10 + static_cast<uint64_t>(c - '0');
+  }
+  if (v > max) {
+    return false;
+  }
+  *value = v;
+  return true;
+}
+
+bool ParseTag(const std::string& text, uint16_t* tag) {
+  uint64_t v = 0;
+  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    if (text.size() > 6) {
+      return false;
+    }
+    for (size_t i = 2; i < text.size(); ++i) {
+      char c = text[i];
+      int digit = c >= '0' && c <= '9'   ? c - '0'
+                  : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                  : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                         : -1;
+      if (digit < 0) {
+        return false;
+      }
+      v = v * 16 + static_cast<uint64_t>(digit);
+    }
+  } else if (!ParseNumber(text, 0xFFFF, &v)) {
+    return false;
+  }
+  *tag = static_cast<uint16_t>(v);
+  return true;
+}
+
+// One option of a command: its names, whether it takes a value, and what to
+// do with it (a false result means the value is malformed).
+struct Option {
+  const char* name;
+  const char* short_name;
+  bool takes_value;
+  std::function<bool(const std::string& value)> apply;
+  const char* value_form;  // for messages, e.g. "WxH"
+};
+
+bool ParseOptions(int argc, const char* const* argv, int first, std::vector<Option>& options,
+                  std::vector<std::string>* positional, std::string* why) {
+  for (int i = first; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg.size() < 2 || arg[0] != '-') {
+      positional->push_back(arg);
+      continue;
+    }
+    std::string name = arg;
+    std::optional<std::string> inline_value;
+    if (size_t eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+      name = arg.substr(0, eq);
+      inline_value = arg.substr(eq + 1);
+    }
+    Option* match = nullptr;
+    for (Option& o : options) {
+      if (name == o.name || (o.short_name != nullptr && name == o.short_name)) {
+        match = &o;
+      }
+    }
+    if (match == nullptr) {
+      *why = "unknown option " + name;
+      return false;
+    }
+    std::string value;
+    if (match->takes_value) {
+      if (inline_value) {
+        value = *inline_value;
+      } else if (i + 1 < argc) {
+        value = argv[++i];
+      } else {
+        *why = std::string(match->name) + " needs a value (" + match->value_form + ")";
+        return false;
+      }
+    } else if (inline_value) {
+      *why = std::string(match->name) + " takes no value";
+      return false;
+    }
+    if (!match->apply(value)) {
+      *why = std::string(match->name) + ": \"" + value + "\" is not " + match->value_form;
+      return false;
+    }
+  }
+  return true;
+}
+
+Option Flag(const char* name, bool* target) {
+  return Option{name, nullptr, false, [target](const std::string&) { return *target = true; }, ""};
+}
+
+bool OneFile(const std::vector<std::string>& positional, std::string* file, std::string* why) {
+  if (positional.size() != 1) {
+    *why = positional.empty() ? "missing input FILE" : "more than one input file: " + positional[1];
+    return false;
+  }
+  *file = positional[0];
+  return true;
+}
+
+bool ParseInfo(int argc, const char* const* argv, InfoArgs* a, std::string* why) {
+  std::vector<Option> options = {Flag("--json", &a->json)};
+  std::vector<std::string> positional;
+  return ParseOptions(argc, argv, 2, options, &positional, why) &&
+         OneFile(positional, &a->file, why);
+}
+
+bool ParseDecode(int argc, const char* const* argv, DecodeArgs* a, std::string* why) {
+  bool frame_given = false;
+  std::vector<Option> options = {
+      {"--output", "-o", true,
+       [a](const std::string& v) {
+         a->output = v;
+         return !v.empty();
+       },
+       "a file name"},
+      {"--frame", nullptr, true,
+       [a, &frame_given](const std::string& v) {
+         uint64_t n = 0;
+         frame_given = true;
+         return ParseNumber(v, 65534, &n) && ((a->frame = static_cast<int32_t>(n)), true);
+       },
+       "a frame number (0 to 65534)"},
+      Flag("--all", &a->all),
+      {"--size", nullptr, true,
+       [a](const std::string& v) {
+         Size2 s;
+         return ParseSize(v, &s) && ((a->size = s), true);
+       },
+       "WxH (1 to 65535 each)"},
+      Flag("--premultiplied", &a->premultiplied),
+      {"--raw", nullptr, true,
+       [a](const std::string& v) { return (a->raw_format = RawFormatByName(v)).has_value(); },
+       "a raw format (yuv, rgb24, bgr24, rgba, bgra, rgba-premultiplied)"},
+  };
+  std::vector<std::string> positional;
+  if (!ParseOptions(argc, argv, 2, options, &positional, why) ||
+      !OneFile(positional, &a->file, why)) {
+    return false;
+  }
+  if (a->output.empty()) {
+    *why = "decode needs -o OUT";
+    return false;
+  }
+  if (a->all && frame_given) {
+    *why = "--frame and --all exclude each other";
+    return false;
+  }
+  if (a->premultiplied && a->raw_format) {
+    *why = "--premultiplied and --raw exclude each other (use --raw rgba-premultiplied)";
+    return false;
+  }
+  return true;
+}
+
+bool ParsePack(int argc, const char* const* argv, PackArgs* a, std::string* why) {
+  bool size_given = false;
+  std::vector<Option> options = {
+      {"--output", "-o", true,
+       [a](const std::string& v) {
+         a->output = v;
+         return !v.empty();
+       },
+       "a file name"},
+      {"--size", nullptr, true,
+       [a, &size_given](const std::string& v) { return size_given = ParseSize(v, &a->size); },
+       "WxH (1 to 65535 each)"},
+      {"--frame", nullptr, true,
+       [a](const std::string& v) {
+         FrameArg f;
+         return ParseFrameArg(v, &f) && (a->frames.push_back(f), true);
+       },
+       "STREAM[:DELAY] (delay 0 to 65535)"},
+      {"--alpha", nullptr, true,
+       [a](const std::string& v) { return !v.empty() && (a->alpha.push_back(v), true); },
+       "a stream file"},
+      Flag("--animated", &a->animated),
+      Flag("--chroma444", &a->chroma444),
+      Flag("--full-range", &a->full_range),
+      Flag("--rgb-planes", &a->rgb_planes),
+      {"--colors", nullptr, true, [a](const std::string& v) { return ParseColors(v, &a->colors); },
+       "R,G,B;R,G,B;... (0 to 255 each, up to 256 entries)"},
+      {"--info", nullptr, true,
+       [a](const std::string& v) {
+         InfoArg info;
+         return ParseInfoArg(v, &info) && (a->infos.push_back(info), true);
+       },
+       "TAG:FILE[@FRAME] (tag 0 to 65535 or 0x0 to 0xFFFF)"},
+  };
+  std::vector<std::string> positional;
+  if (!ParseOptions(argc, argv, 2, options, &positional, why)) {
+    return false;
+  }
+  if (!positional.empty()) {
+    *why = "unexpected argument " + positional[0] + " (streams are given with --frame)";
+    return false;
+  }
+  if (a->output.empty()) {
+    *why = "pack needs -o OUT";
+    return false;
+  }
+  if (!size_given) {
+    *why = "pack needs --size WxH";
+    return false;
+  }
+  if (a->frames.empty()) {
+    *why = "pack needs at least one --frame STREAM";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ParseSize(const std::string& text, Size2* size) {
+  size_t x = text.find('x');
+  uint64_t w = 0;
+  uint64_t h = 0;
+  if (x == std::string::npos || !ParseNumber(text.substr(0, x), 65535, &w) ||
+      !ParseNumber(text.substr(x + 1), 65535, &h) || w == 0 || h == 0) {
+    return false;
+  }
+  *size = Size2{static_cast<uint32_t>(w), static_cast<uint32_t>(h)};
+  return true;
+}
+
+bool ParseFrameArg(const std::string& text, FrameArg* frame) {
+  FrameArg f;
+  f.stream = text;
+  // A suffix of digits after the last ':' is the delay; other colons belong
+  // to the file name.
+  if (size_t colon = text.rfind(':'); colon != std::string::npos) {
+    uint64_t delay = 0;
+    std::string suffix = text.substr(colon + 1);
+    if (!suffix.empty() && suffix.find_first_not_of("0123456789") == std::string::npos) {
+      if (!ParseNumber(suffix, 65535, &delay)) {
+        return false;
+      }
+      f.stream = text.substr(0, colon);
+      f.delay = static_cast<uint16_t>(delay);
+      f.has_delay = true;
+    }
+  }
+  if (f.stream.empty()) {
+    return false;
+  }
+  *frame = f;
+  return true;
+}
+
+bool ParseInfoArg(const std::string& text, InfoArg* info) {
+  size_t colon = text.find(':');
+  if (colon == std::string::npos) {
+    return false;
+  }
+  InfoArg a;
+  if (!ParseTag(text.substr(0, colon), &a.tag)) {
+    return false;
+  }
+  a.file = text.substr(colon + 1);
+  if (size_t at = a.file.rfind('@'); at != std::string::npos) {
+    std::string suffix = a.file.substr(at + 1);
+    uint64_t frame = 0;
+    if (!suffix.empty() && suffix.find_first_not_of("0123456789") == std::string::npos) {
+      if (!ParseNumber(suffix, 65534, &frame)) {
+        return false;
+      }
+      a.after_frame = static_cast<int32_t>(frame);
+      a.file.resize(at);
+    }
+  }
+  if (a.file.empty()) {
+    return false;
+  }
+  *info = a;
+  return true;
+}
+
+bool ParseColors(const std::string& text, std::vector<std::array<uint8_t, 3>>* colors) {
+  std::vector<std::array<uint8_t, 3>> out;
+  size_t pos = 0;
+  while (pos <= text.size()) {
+    size_t end = text.find(';', pos);
+    if (end == std::string::npos) {
+      end = text.size();
+    }
+    std::string entry = text.substr(pos, end - pos);
+    std::array<uint8_t, 3> rgb{};
+    size_t start = 0;
+    for (int c = 0; c < 3; ++c) {
+      size_t comma = c < 2 ? entry.find(',', start) : entry.size();
+      uint64_t v = 0;
+      if (comma == std::string::npos || !ParseNumber(entry.substr(start, comma - start), 255, &v)) {
+        return false;
+      }
+      rgb[static_cast<size_t>(c)] = static_cast<uint8_t>(v);
+      start = comma + 1;
+    }
+    if (out.size() == 256) {
+      return false;
+    }
+    out.push_back(rgb);
+    pos = end + 1;
+  }
+  *colors = std::move(out);
+  return true;
+}
+
+bool ParseArgs(int argc, const char* const* argv, Args* args, std::string* why) {
+  if (argc < 2) {
+    *why = "missing command";
+    return false;
+  }
+  std::string command = argv[1];
+  if (command == "--help" || command == "-h" || command == "help") {
+    args->command = Command::kHelp;
+    return true;
+  }
+  if (command == "--version") {
+    args->command = Command::kVersion;
+    return true;
+  }
+  if (command == "info") {
+    args->command = Command::kInfo;
+    return ParseInfo(argc, argv, &args->info, why);
+  }
+  if (command == "decode") {
+    args->command = Command::kDecode;
+    return ParseDecode(argc, argv, &args->decode, why);
+  }
+  if (command == "pack") {
+    args->command = Command::kPack;
+    return ParsePack(argc, argv, &args->pack, why);
+  }
+  *why = "unknown command " + command;
+  return false;
+}
+
+}  // namespace vellum::tools

@@ -1,0 +1,84 @@
+// Copyright (c) 2026, the vellumDecoder developers. BSD 2-Clause licence.
+// Command-line parsing of the vellum tool into one record per command.
+#ifndef VELLUM_TOOLS_CLI_ARGS_H_
+#define VELLUM_TOOLS_CLI_ARGS_H_
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vellum::tools {
+
+struct Size2 {
+  uint32_t width = 0;
+  uint32_t height = 0;
+};
+
+struct InfoArgs {
+  std::string file;
+  bool json = false;
+};
+
+struct DecodeArgs {
+  std::string file;
+  std::string output;
+  int32_t frame = 0;
+  bool all = false;
+  std::optional<Size2> size;
+  bool premultiplied = false;
+  std::optional<int32_t> raw_format;  // a VELLUM_OUT_* value
+};
+
+struct FrameArg {
+  std::string stream;
+  uint16_t delay = 0;
+  bool has_delay = false;
+};
+
+struct InfoArg {
+  uint16_t tag = 0;
+  std::string file;
+  int32_t after_frame = -1;  // -1: right after the image header
+};
+
+struct PackArgs {
+  std::string output;
+  Size2 size;
+  std::vector<FrameArg> frames;
+  std::vector<std::string> alpha;
+  bool animated = false;
+  bool chroma444 = false;
+  bool full_range = false;
+  bool rgb_planes = false;
+  std::vector<std::array<uint8_t, 3>> colors;
+  std::vector<InfoArg> infos;
+};
+
+enum class Command { kHelp, kVersion, kInfo, kDecode, kPack };
+
+struct Args {
+  Command command = Command::kHelp;
+  InfoArgs info;
+  DecodeArgs decode;
+  PackArgs pack;
+};
+
+// Parses argv[1..argc). Options take their value as the next argument or
+// after '=' (--frame=3). Fails with a one-line reason for an unknown command
+// or option, a missing or malformed value, or options that exclude each
+// other.
+[[nodiscard]] bool ParseArgs(int argc, const char* const* argv, Args* args, std::string* why);
+
+// Value parsers, exposed for their tests. Numbers are plain decimal without
+// sign; a tag may also be 0x-prefixed hexadecimal.
+[[nodiscard]] bool ParseSize(const std::string& text, Size2* size);          // "WxH", 1..65535
+[[nodiscard]] bool ParseFrameArg(const std::string& text, FrameArg* frame);  // STREAM[:DELAY]
+[[nodiscard]] bool ParseInfoArg(const std::string& text, InfoArg* info);     // TAG:FILE[@FRAME]
+[[nodiscard]] bool ParseColors(const std::string& text,
+                               std::vector<std::array<uint8_t, 3>>* colors);  // R,G,B;R,G,B
+
+}  // namespace vellum::tools
+
+#endif  // VELLUM_TOOLS_CLI_ARGS_H_

@@ -1,0 +1,29 @@
+// Copyright (c) 2026, the vellumDecoder developers. BSD 2-Clause licence.
+// Whole-file reading and writing for the tool's inputs and outputs.
+#ifndef VELLUM_TOOLS_CLI_FILE_IO_H_
+#define VELLUM_TOOLS_CLI_FILE_IO_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace vellum::tools {
+
+// The decoder takes sizes as int32, so no input may exceed 2^31 - 1 bytes.
+inline constexpr size_t kMaxInputBytes = 0x7FFFFFFF;
+
+// Reads all of `path` (at most `max_bytes`) into *data. On failure *why says
+// what went wrong ("cannot open: No such file or directory", "larger than
+// ... bytes", ...).
+[[nodiscard]] bool ReadWholeFile(const std::string& path, size_t max_bytes,
+                                 std::vector<uint8_t>* data, std::string* why);
+
+// Writes `data` to `path`, replacing it.
+[[nodiscard]] bool WriteWholeFile(const std::string& path, std::span<const uint8_t> data,
+                                  std::string* why);
+
+}  // namespace vellum::tools
+
+#endif  // VELLUM_TOOLS_CLI_FILE_IO_H_

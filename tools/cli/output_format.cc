@@ -1,0 +1,49 @@
+// Copyright (c) 2026, the vellumDecoder developers. BSD 2-Clause licence.
+// Output format names and buffer sizes.
+#include "cli/output_format.h"
+
+#include <vellum/vellumDecoder.h>
+
+namespace vellum::tools {
+
+std::optional<int32_t> RawFormatByName(const std::string& name) {
+  static const struct {
+    const char* name;
+    int32_t format;
+  } kFormats[] = {
+      {"yuv", VELLUM_OUT_YUV_PLANAR}, {"rgb24", VELLUM_OUT_RGB24},
+      {"bgr24", VELLUM_OUT_BGR24},    {"rgba", VELLUM_OUT_RGBA},
+      {"bgra", VELLUM_OUT_BGRA},      {"rgba-premultiplied", VELLUM_OUT_RGBA_PREMULTIPLIED},
+  };
+  for (const auto& f : kFormats) {
+    if (name == f.name) {
+      return f.format;
+    }
+  }
+  return std::nullopt;
+}
+
+uint64_t OutputBytes(int32_t format, uint32_t width, uint32_t height, bool chroma444) {
+  uint64_t w = width;
+  uint64_t h = height;
+  switch (format) {
+    case VELLUM_OUT_YUV_PLANAR:
+      if (chroma444) {
+        return 3 * w * h;
+      }
+      w += w & 1;
+      h += h & 1;
+      return w * h + 2 * (w / 2) * (h / 2);
+    case VELLUM_OUT_RGB24:
+    case VELLUM_OUT_BGR24:
+      return 3 * w * h;
+    case VELLUM_OUT_RGBA:
+    case VELLUM_OUT_BGRA:
+    case VELLUM_OUT_RGBA_PREMULTIPLIED:
+      return 4 * w * h;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace vellum::tools
