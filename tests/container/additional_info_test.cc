@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,7 @@ struct InfoCase {
   int32_t infoSize = S;
   std::optional<size_t> cut{};
   bool nullData = false;
+  friend void PrintTo(const InfoCase& c, std::ostream* os) { *os << c.name; }
 };
 
 std::vector<InfoCase> InfoCases() {

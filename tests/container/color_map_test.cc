@@ -99,6 +99,7 @@ struct FailureCase {
   ResultCode rc;
   bool nullData = false;
   std::optional<int32_t> size{};
+  friend void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 };
 
 std::vector<FailureCase> FailureCases() {

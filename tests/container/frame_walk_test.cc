@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,7 @@ struct LocateCase {
   std::optional<size_t> cut{};  // the data given: the file's first `cut` bytes
   bool nullData = false;
   std::optional<int32_t> size{};
+  friend void PrintTo(const LocateCase& c, std::ostream* os) { *os << c.name; }
 };
 
 std::vector<LocateCase> LocateCases() {
@@ -217,6 +219,7 @@ struct DelayCase {
   int32_t delay;  // kUnchanged: left as the caller set it
   std::optional<size_t> cut{};
   bool nullData = false;
+  friend void PrintTo(const DelayCase& c, std::ostream* os) { *os << c.name; }
 };
 
 constexpr int32_t kUnchanged = 12345;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,7 @@ struct WalkCase {
   HeaderFields expected;  // S: not written
   bool nullData = false;
   std::optional<int32_t> size{};  // passed instead of the file's length (at most that)
+  friend void PrintTo(const WalkCase& c, std::ostream* os) { *os << c.name; }
 };
 
 std::vector<WalkCase> WalkCases() {
@@ -120,10 +122,12 @@ std::vector<WalkCase> WalkCases() {
       {"TagWithoutRecordAtTheEnd",
        ContainerWriter().InfoBeforeHeader(0x0100, Payload(11)).U16(kTagImageHeader).Bytes(),
        ERR_INVALID, untouched},
+      // 6 + 10 + (2^32 - 1) wraps to 15 in 32 bits, where a header lies.
       {"HugeFrameRecordBeforeHeader",
        ContainerWriter()
-           .Record({.payload = Payload(20), .payloadSize = 0xFFFFFFFFu})
-           .Header(HeaderFacts::Still(W, H))
+           .Record({.payload = ContainerWriter("").Header(HeaderFacts::Still(W, H)).Bytes(),
+                    .payloadOffset = 10,
+                    .payloadSize = 0xFFFFFFFFu})
            .Bytes(),
        ERR_INVALID, untouched},
       {"InfoLengthTwoBeforeHeader",
@@ -196,6 +200,7 @@ struct VariantCase {
   HeaderFields publicFields;
   ResultCode contextRc;
   HeaderFields contextFields;
+  friend void PrintTo(const VariantCase& c, std::ostream* os) { *os << c.name; }
 };
 
 std::vector<VariantCase> VariantCases() {
