@@ -6,19 +6,13 @@
 
 #include <cstdio>
 
+#include "container/byte_reader.h"
 #include "container/frame_walk.h"
+#include "container/segment.h"
 
 namespace vellum {
 
 namespace {
-
-constexpr uint16_t kFrameRecordTag = 0xFFE0;
-constexpr uint32_t kMaxPayloadSize = 0x7FFFFFFFu;
-
-uint32_t Le16(const uint8_t* p) { return p[0] | (p[1] << 8); }
-uint32_t Le32(const uint8_t* p) {
-  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
 
 void Print(const char* message) { std::fputs(message, stdout); }
 
@@ -27,21 +21,23 @@ void Print(const char* message) { std::fputs(message, stdout); }
   return code;
 }
 
-// The frame record at ctx->walkPos, whose fixed fields the frame locate has
-// already found complete inside the data.
+// A frame record's payload.
 struct Record {
   const uint8_t* payload;
   uint32_t payloadSize;
-  uint32_t length;  // payloadOffset + payloadSize
+  int64_t span;  // from the record's tag to the next segment
 };
 
-Record ReadRecord(const uint8_t* data, int32_t pos) {
-  const uint8_t* p = data + pos;
-  Record r;
-  r.payloadSize = Le32(p + 3);
-  r.payload = p + p[2];
-  r.length = p[2] + r.payloadSize;
-  return r;
+// The frame record at `at`. The frame locate has already found every record
+// up to the requested frame complete, so the reads do not fail; should they,
+// the data is reported short rather than read.
+bool ReadRecord(ByteReader& r, const uint8_t* data, int64_t at, Record* record) {
+  FrameHead head;
+  if (!ReadFrameHead(r, at, &head)) return false;
+  record->payload = data + at + head.payloadOffset;
+  record->payloadSize = head.payloadSize;
+  record->span = head.Span();
+  return true;
 }
 
 // Decodes one record. For the requested frame a record must yield its
@@ -90,35 +86,44 @@ ResultCode DecodeImage(DecodeContext* ctx, const uint8_t* data, int32_t size, in
   if (located != OK) return located;
 
   const bool animated = ctx->imageType == 3 || ctx->imageType == 4;
+  ByteReader r(data, size);
   int32_t frameDelay = 0;
   bool drained = false;
   do {
-    const uint8_t* segment = data + ctx->walkPos;
-    if (Le16(segment) != kFrameRecordTag) {
-      ctx->walkPos += static_cast<int32_t>(Le16(segment + 2)) + 4;
+    uint16_t tag = 0;
+    if (!ReadTag(r, ctx->walkPos, &tag)) return ERR_SHORT_DATA;
+    if (tag != kTagFrameRecord) {
+      uint16_t length = 0;
+      if (!ReadInfoLength(r, ctx->walkPos, &length)) return ERR_SHORT_DATA;
+      ctx->walkPos += length + static_cast<int32_t>(kInfoHeadBytes);
       continue;
     }
-    Record colour = ReadRecord(data, ctx->walkPos);
-    if (colour.payloadSize > kMaxPayloadSize) return Fail(ERR_CORRUPT);
-    if (animated) frameDelay = static_cast<int32_t>(Le16(segment + 7));
+    Record colour;
+    if (!ReadRecord(r, data, ctx->walkPos, &colour)) return ERR_SHORT_DATA;
+    if (colour.payloadSize >= kPayloadSizeLimit) return Fail(ERR_CORRUPT);
+    if (animated) {
+      // The locate has checked the 9 bytes that hold the delay.
+      r.Seek(ctx->walkPos + kFrameFixedBytes);
+      frameDelay = r.U16();
+    }
 
     ctx->isRequestedFrame = ctx->walkIndex == frameIndex ? 1 : 0;
     ResultCode fed = FeedRecord(ctx, colour, &drained);
     if (fed != OK) return fed;
     if (ctx->pictureStatus != 0) return Fail(static_cast<ResultCode>(ctx->pictureStatus));
     ctx->recordsFed += 1;
-    ctx->walkPos += static_cast<int32_t>(colour.length);
+    ctx->walkPos += static_cast<int32_t>(colour.span);
 
     if (ctx->hasAlpha && (ctx->recordsFed & 1)) {
-      Record alpha = ReadRecord(data, ctx->walkPos);
-      if (alpha.payloadSize > kMaxPayloadSize) {
+      Record alpha;
+      if (!ReadRecord(r, data, ctx->walkPos, &alpha) || alpha.payloadSize >= kPayloadSizeLimit) {
         RestartWalk(ctx);
         return Fail(ERR_CORRUPT);
       }
       (void)ctx->codec->Control(CTRL_LUMA_ONLY_NEXT, nullptr, 0);  // always accepted
       fed = FeedRecord(ctx, alpha, &drained);
       ctx->recordsFed += 1;
-      ctx->walkPos += static_cast<int32_t>(alpha.length);
+      ctx->walkPos += static_cast<int32_t>(alpha.span);
       if (fed == OK && ctx->pictureStatus != 0) {
         fed = Fail(static_cast<ResultCode>(ctx->pictureStatus));
       }
