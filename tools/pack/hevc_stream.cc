@@ -59,8 +59,9 @@ bool ForEachNalUnit(std::span<const uint8_t> stream, const NalVisitor& visit, st
   if (lead < 2 || lead >= stream.size() || stream[lead] != 1) {
     return Fail(why, "does not begin with an Annex-B start code (00 00 01)");
   }
+  // A start code at the very end leaves an empty unit, which is refused.
   size_t start = lead + 1;
-  while (start < stream.size()) {
+  while (start <= stream.size()) {
     size_t next = FindStartCode(stream, start);
     size_t end = next;
     while (end > start && stream[end - 1] == 0) {
