@@ -94,15 +94,15 @@ bool ParseOptions(int argc, const char* const* argv, int first, std::vector<Opti
       } else if (i + 1 < argc) {
         value = argv[++i];
       } else {
-        *why = std::string(match->name) + " needs a value (" + match->value_form + ")";
+        *why = name + " needs a value (" + match->value_form + ")";
         return false;
       }
     } else if (inline_value) {
-      *why = std::string(match->name) + " takes no value";
+      *why = name + " takes no value";
       return false;
     }
     if (!match->apply(value)) {
-      *why = std::string(match->name) + ": \"" + value + "\" is not " + match->value_form;
+      *why = name + ": \"" + value + "\" is not " + match->value_form;
       return false;
     }
   }

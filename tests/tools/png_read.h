@@ -1,0 +1,26 @@
+// Copyright (c) 2026, the vellumDecoder developers. BSD 2-Clause licence.
+// Reading PNG files back in tests, through libpng's simplified interface.
+#ifndef VELLUM_TESTS_TOOLS_PNG_READ_H_
+#define VELLUM_TESTS_TOOLS_PNG_READ_H_
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vellum::tools::testing {
+
+struct PngPixels {
+  uint32_t width = 0;
+  uint32_t height = 0;
+  int channels = 0;  // 3 for RGB files, 4 for files with alpha
+  bool eight_bit = false;
+  std::vector<uint8_t> pixels;  // rows top to bottom, no gaps
+};
+
+// Reads `path` as 8-bit RGB or RGBA, whichever the file holds; false when
+// libpng cannot read it.
+bool ReadPng(const std::string& path, PngPixels* png, std::string* why);
+
+}  // namespace vellum::tools::testing
+
+#endif  // VELLUM_TESTS_TOOLS_PNG_READ_H_
