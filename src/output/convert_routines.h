@@ -28,9 +28,8 @@ enum ChromaIdc : int32_t {
 // width rounded up to even (4:2:0) or width (4:4:4); the chroma rows are
 // stride / 2 bytes apart for 4:2:0 and stride bytes apart for 4:4:4. fullRange
 // non-zero selects full-range YUV. 4-byte layouts get alpha 255.
-using ConvertRoutine = uint32_t(const uint8_t* y, const uint8_t* u, const uint8_t* v,
-                                uint8_t* out, uint16_t width, uint16_t height, uint8_t fullRange,
-                                int32_t stride);
+using ConvertRoutine = uint32_t(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* out,
+                                uint16_t width, uint16_t height, uint8_t fullRange, int32_t stride);
 
 // An alpha-plane writer: byte 3 of every 4-byte output pixel := the alpha
 // picture's luma sample, read at row stride `stride`. u and v are not read.
@@ -42,12 +41,12 @@ using PremultiplyRoutine = uint32_t(uint8_t* out, uint16_t width, uint16_t heigh
 
 // Routine slots of a decoder context, filled once at set-up.
 struct ConvertTable {
-  ConvertRoutine* convBgr24;           // OUT_BGR24
-  ConvertRoutine* convRgb24;           // OUT_RGB24
-  ConvertRoutine* convRgba;            // OUT_RGBA and OUT_RGBA_PREMULTIPLIED
-  ConvertRoutine* convBgra;            // OUT_BGRA
-  AlphaRoutine* writeAlpha;            // alpha-plane picture of the 4-byte formats
-  PremultiplyRoutine* premultiply;     // OUT_RGBA_PREMULTIPLIED after the alpha plane
+  ConvertRoutine* convBgr24;        // OUT_BGR24
+  ConvertRoutine* convRgb24;        // OUT_RGB24
+  ConvertRoutine* convRgba;         // OUT_RGBA and OUT_RGBA_PREMULTIPLIED
+  ConvertRoutine* convBgra;         // OUT_BGRA
+  AlphaRoutine* writeAlpha;         // alpha-plane picture of the 4-byte formats
+  PremultiplyRoutine* premultiply;  // OUT_RGBA_PREMULTIPLIED after the alpha plane
 };
 
 }  // namespace vellum

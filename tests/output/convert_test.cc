@@ -134,34 +134,49 @@ TEST(PortableConvert, MatchesFloatingPointReferenceWithinOne) {
   }
 }
 
-// A 4:2:0 picture of width 101 reads luma at stride 102 and chroma at 51 and
-// writes exactly 101 pixels per row. Full range with U = 128 makes blue equal
-// to luma; V rows of 96, 160, 96 upsample to rows 96, 112, 144, 144, 112
-// (worked by hand), which red and green must follow.
-TEST(PortableConvert, Width101ReadsLumaAtStride102AndChromaAt51) {
-  constexpr int kW = 101, kH = 5, kStride = 102, kChroma = 51;
+struct StrideCase {
+  uint16_t width;
+  int32_t stride;  // luma; chroma rows are stride / 2 apart
+};
+
+// 4:2:0 pictures read luma at the given stride and chroma at half of it, and
+// write exactly width pixels per row: width 101 reads luma at stride 102 and
+// chroma at 51; wider strides leave junk between the rows. Full range with
+// U = 128 makes blue equal to luma; V rows of 96, 160, 96 upsample to rows
+// 96, 112, 144, 144, 112 (worked by hand), which red and green must follow.
+TEST(PortableConvert, Picture420ReadsLumaAtStrideAndChromaAtHalfOfIt) {
+  constexpr int kH = 5;
   const int vRows[3] = {96, 160, 96};
   const int vUp[kH] = {96, 112, 144, 144, 112};
-  ExactBytes y(kStride * kH), u(kChroma * 3), v(kChroma * 3);
-  for (int i = 0; i < kStride * kH; ++i) y[i] = static_cast<uint8_t>((i * 7) % 251);
-  std::memset(u.data(), 128, u.size());
-  for (int r = 0; r < 3; ++r) std::memset(v.data() + r * kChroma, vRows[r], kChroma);
-  for (const LayoutCase& layout : kLayouts) {
-    SCOPED_TRACE(layout.name);
-    GuardedBytes out(kW * kH * layout.bytes);
-    ASSERT_EQ(
-        layout.convert(CHROMA_420, y.data(), u.data(), v.data(), out.data(), kW, kH, 1, kStride),
-        CONV_DONE);
-    EXPECT_TRUE(out.GuardsIntact());
-    for (int r = 0; r < kH; ++r) {
-      for (int x = 0; x < kW; ++x) {
-        const uint8_t* px = out.data() + (r * kW + x) * layout.bytes;
-        const int luma = y[r * kStride + x];
-        ASSERT_EQ(px[2 - layout.red], luma) << "row " << r << " column " << x;
-        double ref[3];
-        ReferenceRgb(luma, 128, vUp[r], true, ref);
-        ASSERT_LE(std::fabs(px[layout.red] - ref[0]), 1.0) << "row " << r << " column " << x;
-        ASSERT_LE(std::fabs(px[1] - ref[1]), 1.0) << "row " << r << " column " << x;
+  const StrideCase cases[] = {{101, 102}, {6, 12}, {5, 10}, {3, 9}};
+  for (const StrideCase& c : cases) {
+    const int cs = c.stride / 2, cw = (c.width + 1) / 2;
+    ExactBytes y(c.stride * (kH - 1) + c.width), u(cs * 2 + cw), v(cs * 2 + cw);
+    for (size_t i = 0; i < y.size(); ++i) y[i] = static_cast<uint8_t>((i * 7) % 251);
+    std::memset(u.data(), 0, u.size());
+    std::memset(v.data(), 0, v.size());
+    for (int r = 0; r < 3; ++r) {
+      std::memset(u.data() + r * cs, 128, cw);
+      std::memset(v.data() + r * cs, vRows[r], cw);
+    }
+    for (const LayoutCase& layout : kLayouts) {
+      SCOPED_TRACE(std::string(layout.name) + " width " + std::to_string(c.width) + " stride " +
+                   std::to_string(c.stride));
+      GuardedBytes out(c.width * kH * layout.bytes);
+      ASSERT_EQ(layout.convert(CHROMA_420, y.data(), u.data(), v.data(), out.data(), c.width, kH, 1,
+                               c.stride),
+                CONV_DONE);
+      EXPECT_TRUE(out.GuardsIntact());
+      for (int r = 0; r < kH; ++r) {
+        for (int x = 0; x < c.width; ++x) {
+          const uint8_t* px = out.data() + (r * c.width + x) * layout.bytes;
+          const int luma = y[r * c.stride + x];
+          ASSERT_EQ(px[2 - layout.red], luma) << "row " << r << " column " << x;
+          double ref[3];
+          ReferenceRgb(luma, 128, vUp[r], true, ref);
+          ASSERT_LE(std::fabs(px[layout.red] - ref[0]), 1.0) << "row " << r << " column " << x;
+          ASSERT_LE(std::fabs(px[1] - ref[1]), 1.0) << "row " << r << " column " << x;
+        }
       }
     }
   }

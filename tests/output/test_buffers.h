@@ -5,6 +5,7 @@
 #ifndef VELLUM_TESTS_OUTPUT_TEST_BUFFERS_H_
 #define VELLUM_TESTS_OUTPUT_TEST_BUFFERS_H_
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -36,8 +37,9 @@ class GuardedBytes {
   static constexpr size_t kGuard = 64;
   static constexpr uint8_t kSentinel = 0xC3;
 
-  explicit GuardedBytes(size_t size, uint8_t fill = 0xEE) : block_(size + 2 * kGuard, kSentinel) {
-    std::memset(data(), fill, size);
+  explicit GuardedBytes(size_t size, uint8_t fill = 0xEE) : block_(size + 2 * kGuard, fill) {
+    std::fill_n(block_.begin(), kGuard, kSentinel);
+    std::fill_n(block_.end() - kGuard, kGuard, kSentinel);
   }
   uint8_t* data() { return block_.data() + kGuard; }
   const uint8_t* data() const { return block_.data() + kGuard; }

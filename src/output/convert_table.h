@@ -1,0 +1,26 @@
+// Copyright (c) 2026, the vellumDecoder developers. BSD 2-Clause licence.
+// Choice of the conversion routines a decoder context uses.
+#ifndef VELLUM_OUTPUT_CONVERT_TABLE_H_
+#define VELLUM_OUTPUT_CONVERT_TABLE_H_
+
+#include <cstdint>
+
+#include "output/convert_routines.h"
+#include "output/cpu_features.h"
+
+namespace vellum {
+
+// The table for a picture layout (chroma444 non-zero: 4:4:4, else 4:2:0) on
+// a processor with `features`: the portable converters bound to the layout,
+// its alpha writer and PremultiplyAlpha; then, in builds with SSE2 rows and
+// when features.sse2 is set, the SSE2 converters in the four converter
+// slots. No slot is null.
+[[nodiscard]] ConvertTable SelectConvertTable(int32_t chroma444,
+                                              const CpuFeatures& features) noexcept;
+
+// SelectConvertTable with the features of this processor, probed anew.
+[[nodiscard]] ConvertTable ConvertTableForProcessor(int32_t chroma444) noexcept;
+
+}  // namespace vellum
+
+#endif  // VELLUM_OUTPUT_CONVERT_TABLE_H_

@@ -1,0 +1,42 @@
+// Copyright (c) 2026, the vellumDecoder developers. BSD 2-Clause licence.
+// SSE2 YUV to RGB conversion: eight-pixel vector rows and the picture
+// converters built on them. Defined only when VELLUM_HAVE_SSE2 is 1; call
+// them only on a processor that reports SSE2.
+#ifndef VELLUM_OUTPUT_YUV_TO_RGB_SSE2_H_
+#define VELLUM_OUTPUT_YUV_TO_RGB_SSE2_H_
+
+#include <cstdint>
+
+#include "output/yuv_to_rgb.h"
+
+namespace vellum {
+
+// Converts `count` pixels (a positive multiple of 8) of one 4:4:4 row y, u,
+// v into packed pixels at out, eight per step. Reads exactly count bytes of
+// each input row and writes exactly count x bytes-per-pixel bytes; no
+// alignment is needed. Video-range rows give the portable row converters'
+// bytes for every input; full-range rows differ in green where
+// 88 U' + 183 V' + 128 leaves the signed 16-bit range (see the .cc).
+using VectorRow = void(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* out,
+                       uint32_t count) noexcept;
+
+VectorRow Rgb24RowVideoSse2;
+VectorRow Rgb24RowFullSse2;
+VectorRow Bgr24RowVideoSse2;
+VectorRow Bgr24RowFullSse2;
+VectorRow RgbaRowVideoSse2;
+VectorRow RgbaRowFullSse2;
+VectorRow BgraRowVideoSse2;
+VectorRow BgraRowFullSse2;
+
+// Same arguments, checks and results as the portable converters of the same
+// layout; whole steps of eight pixels go through the vector row, the last
+// width % 8 pixels of each row through the portable row converter.
+[[nodiscard]] YuvConverter YuvToRgb24Sse2;
+[[nodiscard]] YuvConverter YuvToBgr24Sse2;
+[[nodiscard]] YuvConverter YuvToRgbaSse2;
+[[nodiscard]] YuvConverter YuvToBgraSse2;
+
+}  // namespace vellum
+
+#endif  // VELLUM_OUTPUT_YUV_TO_RGB_SSE2_H_

@@ -1,0 +1,324 @@
+// Copyright (c) 2026, the vellumDecoder developers. BSD 2-Clause licence.
+// Tests of the ConvertTable selection and of the SSE2 converters against the
+// portable ones, slot by slot: exhaustive over all (Y, U, V) in video range,
+// the listed full-range differences, and every remainder width with guarded
+// outputs and inputs that end their allocations.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "output/alpha_planes.h"
+#include "output/convert_table.h"
+#include "output/cpu_features.h"
+#include "output/test_buffers.h"
+#include "output/yuv_to_rgb.h"
+#include "platform/allocator.h"
+#if VELLUM_HAVE_SSE2
+#include "output/yuv_to_rgb_sse2.h"
+#endif
+
+namespace vellum {
+namespace {
+
+using testing::ExactBytes;
+using testing::GuardedBytes;
+
+CpuFeatures WithSse2(bool sse2) {
+  CpuFeatures f{};
+  f.sse2 = sse2 ? 1 : 0;
+  return f;
+}
+
+struct Slot {
+  const char* name;
+  ConvertRoutine* ConvertTable::*slot;
+  YuvConverter* portable;
+  int bytes;
+};
+
+const Slot kSlots[] = {
+    {"convBgr24", &ConvertTable::convBgr24, YuvToBgr24, 3},
+    {"convRgb24", &ConvertTable::convRgb24, YuvToRgb24, 3},
+    {"convRgba", &ConvertTable::convRgba, YuvToRgba, 4},
+    {"convBgra", &ConvertTable::convBgra, YuvToBgra, 4},
+};
+
+// Random 4:2:0 or 4:4:4 planes, each ending its own allocation and starting
+// at an odd address.
+struct Planes {
+  Planes(bool chroma444, int width, int height, std::mt19937* rng, int chromaLo, int chromaHi)
+      : stride(chroma444 ? width : (width + 1) & ~1),
+        chromaStride(chroma444 ? width : stride / 2),
+        chromaRows(chroma444 ? height : (height + 1) / 2),
+        y(static_cast<size_t>(stride) * (height - 1) + width, 1),
+        u(static_cast<size_t>(chromaStride) * chromaRows, 1),
+        v(static_cast<size_t>(chromaStride) * chromaRows, 1) {
+    testing::FillRandom(y.data(), y.size(), rng);
+    testing::FillRandom(u.data(), u.size(), rng, chromaLo, chromaHi);
+    testing::FillRandom(v.data(), v.size(), rng, chromaLo, chromaHi);
+  }
+  int stride, chromaStride, chromaRows;
+  ExactBytes y, u, v;
+};
+
+// Every table has all six slots; the alpha writer follows the layout; an
+// SSE2 processor gets other converters (in builds with SSE2 rows) and the
+// same alpha writer and premultiplier.
+TEST(SelectConvertTable, FillsEverySlot) {
+  for (int chroma444 = 0; chroma444 <= 1; ++chroma444) {
+    const ConvertTable plain = SelectConvertTable(chroma444, WithSse2(false));
+    const ConvertTable sse2 = SelectConvertTable(chroma444, WithSse2(true));
+    for (const ConvertTable* t : {&plain, &sse2}) {
+      for (const Slot& s : kSlots) EXPECT_NE(t->*s.slot, nullptr) << s.name;
+      EXPECT_EQ(t->writeAlpha, chroma444 ? WriteAlpha444 : WriteAlpha420);
+      EXPECT_EQ(t->premultiply, PremultiplyAlpha);
+    }
+    for (const Slot& s : kSlots) {
+      EXPECT_EQ(plain.*s.slot != sse2.*s.slot, VELLUM_HAVE_SSE2 == 1) << s.name;
+    }
+  }
+}
+
+// Each slot of each table converts like the portable converter of its
+// layout, bound to the table's chroma layout (video range, where the vector
+// converters are exact).
+TEST(SelectConvertTable, SlotsHoldTheirLayoutAndChroma) {
+  const uint32_t seed = testing::TestSeed();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 rng(seed);
+  CpuFeatures here{};
+  ProbeCpuFeatures(&here);
+  for (int chroma444 = 0; chroma444 <= 1; ++chroma444) {
+    Planes p(chroma444 != 0, 13, 6, &rng, 0, 255);
+    for (bool sse2 : {false, here.sse2 != 0}) {
+      const ConvertTable t = SelectConvertTable(chroma444, WithSse2(sse2));
+      for (const Slot& s : kSlots) {
+        SCOPED_TRACE(std::string(s.name) + (sse2 ? " sse2" : " portable") + " 444 " +
+                     std::to_string(chroma444));
+        GuardedBytes got(13 * 6 * s.bytes, 0x11), want(13 * 6 * s.bytes, 0x22);
+        ASSERT_EQ((t.*s.slot)(p.y.data(), p.u.data(), p.v.data(), got.data(), 13, 6, 0, p.stride),
+                  CONV_DONE);
+        ASSERT_EQ(s.portable(chroma444 ? CHROMA_444 : CHROMA_420, p.y.data(), p.u.data(),
+                             p.v.data(), want.data(), 13, 6, 0, p.stride),
+                  CONV_DONE);
+        EXPECT_EQ(got.bytes(), want.bytes());
+      }
+    }
+  }
+}
+
+#if VELLUM_HAVE_SSE2
+
+class Sse2Test : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CpuFeatures f{};
+    if (!ProbeCpuFeatures(&f)->sse2) GTEST_SKIP() << "processor without SSE2";
+  }
+};
+
+// Full-range green differs where 88 U' + 183 V' + 128 leaves the signed
+// 16-bit range.
+bool GreenSumWraps(int u, int v) {
+  const int s = 88 * (u - 128) + 183 * (v - 128) + 128;
+  return s < -32768 || s > 32767;
+}
+
+// All 2^24 (Y, U, V): one 256 x 256 4:4:4 picture per U, Y along the row and
+// V down the rows, in every slot. Video range: identical bytes. Full range:
+// identical outside the wrapped green sums; there red, blue (and alpha) still
+// agree.
+TEST_F(Sse2Test, EveryInputMatchesPortable) {
+  const ConvertTable ref = SelectConvertTable(1, WithSse2(false));
+  const ConvertTable vec = SelectConvertTable(1, WithSse2(true));
+  ExactBytes y(256 * 256), u(256 * 256), v(256 * 256);
+  for (int r = 0; r < 256; ++r) {
+    for (int x = 0; x < 256; ++x) {
+      y[r * 256 + x] = static_cast<uint8_t>(x);
+      v[r * 256 + x] = static_cast<uint8_t>(r);
+    }
+  }
+  std::vector<uint8_t> a(256 * 256 * 4), b(256 * 256 * 4);
+  for (const Slot& s : kSlots) {
+    for (uint8_t full : {0, 1}) {
+      SCOPED_TRACE(std::string(s.name) + " full " + std::to_string(full));
+      long wrapped = 0;
+      for (int uu = 0; uu < 256; ++uu) {
+        std::memset(u.data(), uu, u.size());
+        ASSERT_EQ((ref.*s.slot)(y.data(), u.data(), v.data(), a.data(), 256, 256, full, 256),
+                  CONV_DONE);
+        ASSERT_EQ((vec.*s.slot)(y.data(), u.data(), v.data(), b.data(), 256, 256, full, 256),
+                  CONV_DONE);
+        if (!full) {
+          ASSERT_TRUE(std::equal(a.begin(), a.begin() + 256 * 256 * s.bytes, b.begin()))
+              << "U " << uu;
+          continue;
+        }
+        for (int vv = 0; vv < 256; ++vv) {
+          const bool wraps = GreenSumWraps(uu, vv);
+          wrapped += wraps;
+          for (int yy = 0; yy < 256; ++yy) {
+            const size_t at = static_cast<size_t>(vv * 256 + yy) * s.bytes;
+            for (int c = 0; c < s.bytes; ++c) {
+              if (wraps && c == 1) continue;
+              ASSERT_EQ(a[at + c], b[at + c]) << "Y " << yy << " U " << uu << " V " << vv;
+            }
+          }
+        }
+      }
+      if (full) {
+        EXPECT_GT(wrapped, 0);
+      }
+    }
+  }
+}
+
+struct WrapCase {
+  uint8_t y, u, v;
+  uint8_t vector[3], portable[3];  // red, green, blue
+};
+
+// The listed full-range inputs, worked by hand: (0, 0, 0) wraps the green sum
+// -34560 to 30976 (green 0 - 121, clamped to 0) where the portable green is
+// 0 + 135; (255, 255, 255) wraps 34545 to -30991 (green 255 + 122, clamped)
+// against 255 - 134; mid-grey does not wrap.
+TEST_F(Sse2Test, ListedFullRangeGreenDifferences) {
+  const WrapCase cases[] = {
+      {0, 0, 0, {0, 0, 0}, {0, 135, 0}},
+      {255, 255, 255, {255, 255, 255}, {255, 121, 255}},
+      {128, 128, 128, {128, 128, 128}, {128, 128, 128}},
+  };
+  for (const WrapCase& c : cases) {
+    SCOPED_TRACE("Y " + std::to_string(c.y));
+    ExactBytes y(8), u(8), v(8);
+    std::memset(y.data(), c.y, 8);
+    std::memset(u.data(), c.u, 8);
+    std::memset(v.data(), c.v, 8);
+    for (const Slot& s : kSlots) {
+      const int red = (s.portable == YuvToRgb24 || s.portable == YuvToRgba) ? 0 : 2;
+      const ConvertTable ref = SelectConvertTable(1, WithSse2(false));
+      const ConvertTable vec = SelectConvertTable(1, WithSse2(true));
+      GuardedBytes a(8 * s.bytes), b(8 * s.bytes);
+      ASSERT_EQ((ref.*s.slot)(y.data(), u.data(), v.data(), a.data(), 8, 1, 1, 8), CONV_DONE);
+      ASSERT_EQ((vec.*s.slot)(y.data(), u.data(), v.data(), b.data(), 8, 1, 1, 8), CONV_DONE);
+      for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(a[i * s.bytes + red], c.portable[0]) << s.name;
+        EXPECT_EQ(a[i * s.bytes + 1], c.portable[1]) << s.name;
+        EXPECT_EQ(a[i * s.bytes + 2 - red], c.portable[2]) << s.name;
+        EXPECT_EQ(b[i * s.bytes + red], c.vector[0]) << s.name;
+        EXPECT_EQ(b[i * s.bytes + 1], c.vector[1]) << s.name;
+        EXPECT_EQ(b[i * s.bytes + 2 - red], c.vector[2]) << s.name;
+      }
+    }
+  }
+}
+
+// Widths 1 to 40 (every remainder of the 8-pixel step, with and without
+// whole steps) and one wide row, both chroma layouts, both ranges, odd
+// heights. Full-range chroma stays within 16..240, where the green sum
+// cannot wrap. Outputs are pre-filled differently, so an unwritten byte
+// shows; guards catch writes outside, exact-size inputs reads outside.
+TEST_F(Sse2Test, EveryWidthMatchesPortable) {
+  const uint32_t seed = testing::TestSeed();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 rng(seed);
+  std::vector<int> widths;
+  for (int w = 1; w <= 40; ++w) widths.push_back(w);
+  widths.push_back(1917);
+  for (int chroma444 = 0; chroma444 <= 1; ++chroma444) {
+    const ConvertTable ref = SelectConvertTable(chroma444, WithSse2(false));
+    const ConvertTable vec = SelectConvertTable(chroma444, WithSse2(true));
+    for (int w : widths) {
+      for (uint8_t full : {0, 1}) {
+        const int h = w > 40 ? 2 : 3;
+        Planes p(chroma444 != 0, w, h, &rng, full ? 16 : 0, full ? 240 : 255);
+        for (const Slot& s : kSlots) {
+          SCOPED_TRACE(std::string(s.name) + " width " + std::to_string(w) + " 444 " +
+                       std::to_string(chroma444) + " full " + std::to_string(full));
+          const size_t n = static_cast<size_t>(w) * h * s.bytes;
+          GuardedBytes a(n, 0x11), b(n, 0x22);
+          ASSERT_EQ(
+              (ref.*s.slot)(p.y.data(), p.u.data(), p.v.data(), a.data(), w, h, full, p.stride),
+              CONV_DONE);
+          ASSERT_EQ(
+              (vec.*s.slot)(p.y.data(), p.u.data(), p.v.data(), b.data(), w, h, full, p.stride),
+              CONV_DONE);
+          ASSERT_EQ(a.bytes(), b.bytes());
+          ASSERT_TRUE(a.GuardsIntact());
+          ASSERT_TRUE(b.GuardsIntact());
+        }
+      }
+    }
+  }
+}
+
+struct RowCase {
+  const char* name;
+  VectorRow* video;
+  VectorRow* full;
+  RowConverter* portable;
+  int bytes;
+};
+
+// The vector rows alone, each output row between its own guards, inputs
+// ending their allocations at odd addresses.
+TEST_F(Sse2Test, VectorRowsStayInsideTheirRow) {
+  const RowCase rows[] = {
+      {"RGB24", Rgb24RowVideoSse2, Rgb24RowFullSse2, YuvRowToRgb24, 3},
+      {"BGR24", Bgr24RowVideoSse2, Bgr24RowFullSse2, YuvRowToBgr24, 3},
+      {"RGBA", RgbaRowVideoSse2, RgbaRowFullSse2, YuvRowToRgba, 4},
+      {"BGRA", BgraRowVideoSse2, BgraRowFullSse2, YuvRowToBgra, 4},
+  };
+  const uint32_t seed = testing::TestSeed();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 rng(seed);
+  for (uint32_t count = 8; count <= 64; count += 8) {
+    ExactBytes y(count, 1), u(count, 1), v(count, 1);
+    testing::FillRandom(y.data(), count, &rng);
+    testing::FillRandom(u.data(), count, &rng, 16, 240);
+    testing::FillRandom(v.data(), count, &rng, 16, 240);
+    for (const RowCase& r : rows) {
+      for (uint8_t full : {0, 1}) {
+        SCOPED_TRACE(std::string(r.name) + " count " + std::to_string(count) + " full " +
+                     std::to_string(full));
+        GuardedBytes a(count * r.bytes, 0x11), b(count * r.bytes, 0x22);
+        ASSERT_EQ(
+            r.portable(static_cast<uint16_t>(count), a.data(), y.data(), u.data(), v.data(), full),
+            CONV_DONE);
+        (full ? r.full : r.video)(y.data(), u.data(), v.data(), b.data(), count);
+        EXPECT_EQ(a.bytes(), b.bytes());
+        EXPECT_TRUE(b.GuardsIntact());
+      }
+    }
+  }
+}
+
+// The vector converters check their arguments as the portable ones do.
+TEST_F(Sse2Test, RejectsBadArgumentsWithoutWriting) {
+  ExactBytes y(64), u(64), v(64);
+  for (YuvConverter* convert : {YuvToRgb24Sse2, YuvToBgr24Sse2, YuvToRgbaSse2, YuvToBgraSse2}) {
+    GuardedBytes out(64);
+    EXPECT_EQ(convert(CHROMA_444, nullptr, u.data(), v.data(), out.data(), 4, 2, 0, 4),
+              CONV_INVALID);
+    EXPECT_EQ(convert(CHROMA_444, y.data(), u.data(), v.data(), nullptr, 4, 2, 0, 4), CONV_INVALID);
+    EXPECT_EQ(convert(CHROMA_420, y.data(), u.data(), v.data(), out.data(), 0, 2, 0, 4),
+              CONV_INVALID);
+    EXPECT_EQ(convert(CHROMA_420, y.data(), u.data(), v.data(), out.data(), 3, 2, 0, 3),
+              CONV_INVALID);
+    EXPECT_EQ(convert(2, y.data(), u.data(), v.data(), out.data(), 4, 2, 0, 4), CONV_INVALID);
+    platform::FailAllocationAfter(0);
+    EXPECT_EQ(convert(CHROMA_420, y.data(), u.data(), v.data(), out.data(), 4, 2, 0, 4),
+              CONV_INVALID);
+    platform::FailAllocationAfter(-1);
+    EXPECT_TRUE(out.AllEqual(0xEE));
+  }
+}
+
+#endif  // VELLUM_HAVE_SSE2
+
+}  // namespace
+}  // namespace vellum
