@@ -1,0 +1,102 @@
+// Copyright (c) 2026, the vellumDecoder developers. BSD 2-Clause licence.
+// The output stage behind the picture callback.
+#include "output/output_picture.h"
+
+#include "output/copy_rgb_planes.h"
+#include "output/planar_copy.h"
+#include "output/scale_picture.h"
+#include "output/scratch_picture.h"
+
+namespace vellum {
+namespace {
+
+// The routines take 16-bit sizes.
+constexpr int32_t kMaxOutputSide = 65535;
+
+bool IsPacked(int32_t format) {
+  return format == OUT_RGB24 || format == OUT_BGR24 || format == OUT_RGBA || format == OUT_BGRA ||
+         format == OUT_RGBA_PREMULTIPLIED;
+}
+
+bool HasAlphaBytes(int32_t format) {
+  return format == OUT_RGBA || format == OUT_BGRA || format == OUT_RGBA_PREMULTIPLIED;
+}
+
+// The driver counts the colour record before the alpha record is decoded,
+// so an odd count means the alpha-plane picture.
+bool IsAlphaPicture(const DecodeContext& ctx) {
+  return ctx.hasAlpha != 0 && (ctx.recordsFed & 1) != 0;
+}
+
+}  // namespace
+
+ResultCode WritePackedPixels(const DecodeContext& ctx, const uint8_t* y, const uint8_t* u,
+                             const uint8_t* v, int32_t stride, uint8_t* dest) noexcept {
+  const int32_t format = ctx.outFormat;
+  const uint16_t width = static_cast<uint16_t>(ctx.outWidth);
+  const uint16_t height = static_cast<uint16_t>(ctx.outHeight);
+  const ConvertTable& table = ctx.convertTable;
+  uint32_t result = CONV_DONE;
+  if (IsAlphaPicture(ctx)) {
+    if (!HasAlphaBytes(format)) return OK;
+    result = table.writeAlpha(y, u, v, dest, width, height, stride);
+    if (result == CONV_DONE && format == OUT_RGBA_PREMULTIPLIED) {
+      result = table.premultiply(dest, width, height);
+    }
+  } else if (ctx.rgbPlanes) {
+    result = CopyRgbPlanes(y, u, v, dest, width, height, HasAlphaBytes(format) ? 1 : 0,
+                           (format == OUT_BGR24 || format == OUT_BGRA) ? 1 : 0, stride);
+  } else {
+    ConvertRoutine* convert = table.convRgba;  // OUT_RGBA, OUT_RGBA_PREMULTIPLIED
+    if (format == OUT_RGB24) convert = table.convRgb24;
+    if (format == OUT_BGR24) convert = table.convBgr24;
+    if (format == OUT_BGRA) convert = table.convBgra;
+    result = convert(y, u, v, dest, width, height, ctx.fullRange ? 1 : 0, stride);
+  }
+  return result == CONV_DONE ? OK : ERR_DECODE;
+}
+
+ResultCode OutputPicture(const DecodeContext& ctx, const uint8_t* y, const uint8_t* u,
+                         const uint8_t* v, int32_t width, int32_t height, uint8_t* dest) noexcept {
+  const int32_t format = ctx.outFormat;
+  const bool packed = IsPacked(format);
+  if (!packed && format != OUT_YUV_PLANAR) return OK;
+  if (!dest || ctx.outWidth < 1 || ctx.outWidth > kMaxOutputSide || ctx.outHeight < 1 ||
+      ctx.outHeight > kMaxOutputSide) {
+    return ERR_INVALID;
+  }
+  // The planar layout has no room for the alpha plane, and the 3-byte
+  // layouts no alpha bytes: the alpha-plane picture leaves them alone.
+  if (IsAlphaPicture(ctx) && (!packed || !HasAlphaBytes(format))) return OK;
+  const bool chroma444 = ctx.chroma444 != 0;
+  // RGB components subsampled as 4:2:0 do not make a picture: the packing
+  // needs three full planes.
+  if (packed && ctx.rgbPlanes && !chroma444) return ERR_CORRUPT;
+
+  ScratchPicture scratch;
+  int32_t pictureWidth = width;
+  if (ctx.codedWidth != ctx.outWidth || ctx.codedHeight != ctx.outHeight) {
+    int32_t tw = ctx.outWidth;
+    int32_t th = ctx.outHeight;
+    if (!chroma444) {
+      tw += tw & 1;
+      th += th & 1;
+    }
+    if (!ScalerTakesSource(width, height)) return ERR_INVALID;
+    if (!scratch.Allocate(tw, th, chroma444)) return ERR_DECODE;
+    const ResultCode scaled = ScalePicture(chroma444, y, u, v, width, height, scratch);
+    if (scaled != OK) return scaled;
+    y = scratch.y();
+    u = scratch.u();
+    v = scratch.v();
+    pictureWidth = tw;
+  }
+
+  if (!packed) {
+    CopyPlanarPicture(y, u, v, pictureWidth, ctx.outWidth, ctx.outHeight, chroma444, dest);
+    return OK;
+  }
+  return WritePackedPixels(ctx, y, u, v, pictureWidth, dest);
+}
+
+}  // namespace vellum
