@@ -41,7 +41,7 @@ using PacketPtr = std::unique_ptr<AVPacket, PacketDeleter>;
 // Added to the level of every log line of our decoding contexts, so that libavcodec's
 // messages rank below any log level a host can choose and its default logger drops them.
 // Scoped to our contexts: the process-wide level and callback belong to the host.
-constexpr int kLogLevelOffset = 1 << 24;
+constexpr int kLogLevelOffset = 192;
 
 constexpr uint8_t kStartCode[3] = {0, 0, 1};
 // An AVPacket's size is an int; the padding libavcodec may read past the end is part of the

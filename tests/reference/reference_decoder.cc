@@ -29,7 +29,7 @@ struct PacketDeleter {
   void operator()(AVPacket* packet) const { av_packet_free(&packet); }
 };
 
-constexpr int kQuiet = 1 << 24;
+constexpr int kQuiet = 192;
 
 std::unique_ptr<AVCodecContext, ContextDeleter> NewContext(const AVCodec* codec) {
   std::unique_ptr<AVCodecContext, ContextDeleter> context(avcodec_alloc_context3(codec));
