@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
+#include <utility>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -38,9 +40,11 @@ using ContextPtr = std::unique_ptr<AVCodecContext, ContextDeleter>;
 using FramePtr = std::unique_ptr<AVFrame, FrameDeleter>;
 using PacketPtr = std::unique_ptr<AVPacket, PacketDeleter>;
 
-// Added to the level of every log line of our decoding contexts, so that libavcodec's
-// messages rank below any log level a host can choose and its default logger drops them.
-// Scoped to our contexts: the process-wide level and callback belong to the host.
+// Added to the level of every log line of our decoding contexts (AV_LOG_FATAL 8 to
+// AV_LOG_TRACE 56), so that libavcodec's messages rank above AV_LOG_TRACE, the most verbose
+// named level a host can choose, and the default logger drops them. That logger compares only the
+// level's low 8 bits, so the shifted levels must stay below 256: 8 + 192 to 56 + 192. Scoped
+// to our contexts: the process-wide level and callback belong to the host.
 constexpr int kLogLevelOffset = 192;
 
 constexpr uint8_t kStartCode[3] = {0, 0, 1};
@@ -109,13 +113,13 @@ struct HevcHandle {
 
   // Pictures released by libavcodec, in output order: frames[head, count) are undelivered,
   // frames[head] is the current one. Slots beyond count are empty frames kept for reuse.
-  AVFrame** frames = nullptr;
+  FramePtr* frames = nullptr;
   size_t frameSlots = 0;
   size_t head = 0;
   size_t count = 0;
 
   ~HevcHandle() {
-    for (size_t i = 0; i < frameSlots; ++i) av_frame_free(&frames[i]);
+    for (size_t i = 0; i < frameSlots; ++i) frames[i].~FramePtr();
     platform::Free(frames);
   }
 };
@@ -123,7 +127,7 @@ struct HevcHandle {
 namespace {
 
 void DropPictures(HevcHandle* handle) noexcept {
-  for (size_t i = handle->head; i < handle->count; ++i) av_frame_unref(handle->frames[i]);
+  for (size_t i = handle->head; i < handle->count; ++i) av_frame_unref(handle->frames[i].get());
   handle->head = 0;
   handle->count = 0;
 }
@@ -147,18 +151,21 @@ void DropUnits(HevcHandle* handle) noexcept {
 // An empty frame in slot `count`, growing the slot array when needed.
 [[nodiscard]] AVFrame* NextSlot(HevcHandle* handle) noexcept {
   if (handle->count == handle->frameSlots) {
-    const size_t slots = handle->frameSlots ? handle->frameSlots * 2 : 4;
-    auto* grown = static_cast<AVFrame**>(platform::AllocArray(slots, sizeof(AVFrame*)));
+    const size_t slots = handle->frameSlots ? handle->frameSlots * 2 : 2;
+    auto* grown = static_cast<FramePtr*>(platform::AllocArray(slots, sizeof(FramePtr)));
     if (!grown) return nullptr;
-    for (size_t i = 0; i < slots; ++i)
-      grown[i] = i < handle->frameSlots ? handle->frames[i] : nullptr;
+    for (size_t i = 0; i < handle->frameSlots; ++i) {
+      new (&grown[i]) FramePtr(std::move(handle->frames[i]));
+      handle->frames[i].~FramePtr();
+    }
+    for (size_t i = handle->frameSlots; i < slots; ++i) new (&grown[i]) FramePtr();
     platform::Free(handle->frames);
     handle->frames = grown;
     handle->frameSlots = slots;
   }
-  AVFrame*& slot = handle->frames[handle->count];
-  if (!slot) slot = av_frame_alloc();
-  return slot;
+  FramePtr& slot = handle->frames[handle->count];
+  if (!slot) slot.reset(av_frame_alloc());
+  return slot.get();
 }
 
 // Takes every picture libavcodec releases now. 0 on success, -1 on an error or a picture the
@@ -246,7 +253,7 @@ void DropUnits(HevcHandle* handle) noexcept {
 }
 
 const AVFrame* CurrentPicture(const HevcHandle* handle) noexcept {
-  return handle->head < handle->count ? handle->frames[handle->head] : nullptr;
+  return handle->head < handle->count ? handle->frames[handle->head].get() : nullptr;
 }
 
 void FillPictureInfo(const AVFrame* frame, PictureInfo* info) noexcept {
@@ -337,7 +344,7 @@ int32_t hevcDrain(HevcHandle* handle, bool reportErrors) noexcept {
 
 int32_t hevcNextPicture(HevcHandle* handle) noexcept {
   if (!handle || handle->head >= handle->count) return 0;
-  av_frame_unref(handle->frames[handle->head]);
+  av_frame_unref(handle->frames[handle->head].get());
   ++handle->head;
   if (handle->head < handle->count) return 1;
   handle->head = 0;

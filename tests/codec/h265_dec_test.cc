@@ -200,6 +200,27 @@ TEST_F(H265DecTest, ReorderingStillComesOutOnDrainAndDecodingGoesOn) {
   EXPECT_TRUE(recorder.deliveries.back().planes == PackedPlanes(expectedStill[0]));
 }
 
+TEST_F(H265DecTest, ReorderedSequenceCompletesInOutputOrderOnDrain) {
+  const std::vector<uint8_t> stream = LoadFixture("reorder_8f_64x48.hevc");
+  const auto units = reference::SplitAccessUnits(stream);
+  const auto expected = reference::DecodeStream(stream);
+  ASSERT_EQ(units.size(), 8u);
+  ASSERT_EQ(expected.size(), 8u);
+
+  CodecPtr codec = NewCodec();
+  ASSERT_EQ(codec->Open(NominalParams(), 0), 1);
+  Recorder recorder(codec.get());
+  for (const auto& unit : units) ASSERT_EQ(Decode(codec.get(), unit, 3), 1);
+  const size_t beforeDrain = recorder.deliveries.size();
+  EXPECT_LT(beforeDrain, 7u) << "the drain must release several pictures at once";
+  ASSERT_EQ(codec->Control(CTRL_DRAIN, nullptr, 0), 1);
+  ASSERT_EQ(recorder.deliveries.size(), 8u);
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(recorder.deliveries[i].tag, i < beforeDrain ? 3u : 0u) << "picture " << i;
+    EXPECT_TRUE(recorder.deliveries[i].planes == PackedPlanes(expected[i])) << "picture " << i;
+  }
+}
+
 TEST_F(H265DecTest, SkipLoopFilterMatchesReferenceWithoutFilters) {
   const std::vector<uint8_t> stream = LoadFixture("ponly_10f_160x120.hevc");
   const auto units = reference::SplitAccessUnits(stream);

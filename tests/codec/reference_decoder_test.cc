@@ -37,6 +37,7 @@ const ReferenceCase kReferenceCases[] = {
     {"still_420_4slices_256x192.hevc", 1, 256, 192, "yuv420p"},
     {"ponly_10f_160x120.hevc", 10, 160, 120, "yuv420p"},
     {"reorder_still_128x96.hevc", 1, 128, 96, "yuv420p"},
+    {"reorder_8f_64x48.hevc", 8, 64, 48, "yuv420p"},
     {"flat_420_3840x2160.hevc", 1, 3840, 2160, "yuv420p"},
     {"still_422_64x48.hevc", 1, 64, 48, "yuv422p"},
     {"alpha_grey_420_102x76.hevc", 1, 102, 76, "yuv420p"},
