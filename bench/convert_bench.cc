@@ -1,0 +1,230 @@
+// Copyright (c) 2026, the vellumDecoder developers. BSD 2-Clause licence.
+// Benchmarks of the YUV to RGB converters, portable and SSE2, at 1080p and
+// 2160p against libyuv's converters (point-sampled and bilinear chroma) and
+// a memcpy of the output size, with a summary of each one's ratio to its
+// peers.
+#include <benchmark/benchmark.h>
+#include <libyuv/convert_argb.h>
+#include <libyuv/convert_from.h>
+#include <libyuv/scale.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "output/convert_routines.h"
+#include "output/cpu_features.h"
+#include "output/yuv_to_rgb.h"
+#if VELLUM_HAVE_SSE2
+#include "output/yuv_to_rgb_sse2.h"
+#endif
+
+namespace vellum {
+namespace {
+
+struct FrameSize {
+  const char* name;
+  int width, height;
+};
+
+constexpr FrameSize kSizes[] = {{"1080p", 1920, 1080}, {"2160p", 3840, 2160}};
+
+// Random planes and an output buffer of one frame.
+struct Frame {
+  Frame(int w, int h, bool is444, int bytesPerPixel)
+      : width(w),
+        height(h),
+        chromaWidth(is444 ? w : w / 2),
+        chromaHeight(is444 ? h : h / 2),
+        y(static_cast<size_t>(w) * h),
+        u(static_cast<size_t>(chromaWidth) * chromaHeight),
+        v(u.size()),
+        out(static_cast<size_t>(w) * h * bytesPerPixel),
+        floorSource(out.size()) {
+    std::mt19937 rng(7);
+    for (auto* plane : {&y, &u, &v, &floorSource}) {
+      for (uint8_t& b : *plane) b = static_cast<uint8_t>(rng());
+    }
+  }
+  int width, height, chromaWidth, chromaHeight;
+  std::vector<uint8_t> y, u, v, out, floorSource;
+};
+
+enum class Impl { kPortable, kSse2, kLibyuv, kLibyuvBilinear, kMemcpy };
+
+const char* ImplName(Impl impl) {
+  switch (impl) {
+    case Impl::kPortable:
+      return "portable";
+    case Impl::kSse2:
+      return "sse2";
+    case Impl::kLibyuv:
+      return "libyuv";
+    case Impl::kLibyuvBilinear:
+      return "libyuv_bilinear";
+    case Impl::kMemcpy:
+      return "memcpy";
+  }
+  return "";
+}
+
+struct Variant {
+  const char* name;  // layout and format
+  bool is444;
+  int bytes;
+  YuvConverter* portable;
+  YuvConverter* sse2;
+};
+
+void Run(benchmark::State& state, const Variant& variant, const FrameSize& size, Impl impl) {
+  Frame f(size.width, size.height, variant.is444, variant.bytes);
+  const int w = f.width, h = f.height;
+  const int cw = f.chromaWidth;
+  const int outStride = w * variant.bytes;
+  const int32_t idc = variant.is444 ? CHROMA_444 : CHROMA_420;
+  const int32_t stride = w;
+  for (auto _ : state) {
+    uint32_t ours = CONV_DONE;
+    int theirs = 0;
+    switch (impl) {
+      case Impl::kPortable:
+        ours = variant.portable(idc, f.y.data(), f.u.data(), f.v.data(), f.out.data(),
+                                static_cast<uint16_t>(w), static_cast<uint16_t>(h), 0, stride);
+        break;
+      case Impl::kSse2:
+        ours = variant.sse2(idc, f.y.data(), f.u.data(), f.v.data(), f.out.data(),
+                            static_cast<uint16_t>(w), static_cast<uint16_t>(h), 0, stride);
+        break;
+      case Impl::kLibyuv:
+        if (variant.is444) {
+          theirs = variant.bytes == 3
+                       ? libyuv::I444ToRGB24(f.y.data(), w, f.u.data(), cw, f.v.data(), cw,
+                                             f.out.data(), outStride, w, h)
+                       : libyuv::I444ToARGB(f.y.data(), w, f.u.data(), cw, f.v.data(), cw,
+                                            f.out.data(), outStride, w, h);
+        } else {
+          theirs = variant.bytes == 3
+                       ? libyuv::I420ToRGB24(f.y.data(), w, f.u.data(), cw, f.v.data(), cw,
+                                             f.out.data(), outStride, w, h)
+                       : libyuv::I420ToABGR(f.y.data(), w, f.u.data(), cw, f.v.data(), cw,
+                                            f.out.data(), outStride, w, h);
+        }
+        break;
+      case Impl::kLibyuvBilinear:
+        theirs = variant.bytes == 3
+                     ? libyuv::I420ToRGB24MatrixFilter(
+                           f.y.data(), w, f.u.data(), cw, f.v.data(), cw, f.out.data(), outStride,
+                           &libyuv::kYuvI601Constants, w, h, libyuv::kFilterBilinear)
+                     : libyuv::I420ToARGBMatrixFilter(
+                           f.y.data(), w, f.u.data(), cw, f.v.data(), cw, f.out.data(), outStride,
+                           &libyuv::kYuvI601Constants, w, h, libyuv::kFilterBilinear);
+        break;
+      case Impl::kMemcpy:
+        std::memcpy(f.out.data(), f.floorSource.data(), f.out.size());
+        break;
+    }
+    if (ours != CONV_DONE || theirs != 0) {
+      state.SkipWithError("conversion failed");
+      break;
+    }
+    benchmark::DoNotOptimize(f.out.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(f.out.size()));
+  state.counters["Mpixel/s"] =
+      benchmark::Counter(static_cast<double>(w) * h * static_cast<double>(state.iterations()) / 1e6,
+                         benchmark::Counter::kIsRate);
+}
+
+std::string BenchName(const Variant& v, const FrameSize& s, Impl impl) {
+  return std::string(v.name) + "/" + s.name + "/" + ImplName(impl);
+}
+
+// Prints, after the usual table, each of our converters' time as a ratio to
+// libyuv's converter for the same work, to libyuv's bilinear-chroma path,
+// and to a memcpy of the output size (the floor): below 1 means faster.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
+        times_[run.run_name.function_name] = run.GetAdjustedRealTime();
+      }
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    std::printf("\nTime ratios (ours / peer; below 1 is faster):\n");
+    std::printf("%-26s %-9s %10s %16s %10s\n", "case", "ours", "/libyuv", "/libyuv_bilinear",
+                "/memcpy");
+    for (const auto& [name, t] : times_) {
+      for (const char* ours : {"/portable", "/sse2"}) {
+        const size_t at = name.rfind(ours);
+        if (at == std::string::npos || at + std::strlen(ours) != name.size()) continue;
+        const std::string base = name.substr(0, at);
+        std::printf("%-26s %-9s %10s %16s %10s\n", base.c_str(), ours + 1,
+                    Ratio(t, base + "/libyuv").c_str(), Ratio(t, base + "/libyuv_bilinear").c_str(),
+                    Ratio(t, base + "/memcpy").c_str());
+      }
+    }
+  }
+
+ private:
+  std::string Ratio(double t, const std::string& peer) const {
+    const auto it = times_.find(peer);
+    if (it == times_.end() || it->second <= 0) return "-";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", t / it->second);
+    return text;
+  }
+
+  std::map<std::string, double> times_;
+};
+
+}  // namespace
+}  // namespace vellum
+
+int main(int argc, char** argv) {
+  using namespace vellum;
+  static const Variant kVariants[] = {
+#if VELLUM_HAVE_SSE2
+    {"420_rgb24", false, 3, YuvToRgb24, YuvToRgb24Sse2},
+    {"420_rgba", false, 4, YuvToRgba, YuvToRgbaSse2},
+    {"444_rgb24", true, 3, YuvToRgb24, YuvToRgb24Sse2},
+    {"444_rgba", true, 4, YuvToRgba, YuvToRgbaSse2},
+#else
+    {"420_rgb24", false, 3, YuvToRgb24, nullptr},
+    {"420_rgba", false, 4, YuvToRgba, nullptr},
+    {"444_rgb24", true, 3, YuvToRgb24, nullptr},
+    {"444_rgba", true, 4, YuvToRgba, nullptr},
+#endif
+  };
+  CpuFeatures features{};
+  const bool sse2 = ProbeCpuFeatures(&features)->sse2 != 0;
+  for (const Variant& v : kVariants) {
+    for (const FrameSize& s : kSizes) {
+      std::vector<Impl> impls = {Impl::kPortable, Impl::kLibyuv, Impl::kMemcpy};
+      if (v.sse2 && sse2) impls.push_back(Impl::kSse2);
+      if (!v.is444) impls.push_back(Impl::kLibyuvBilinear);
+      for (Impl impl : impls) {
+        benchmark::RegisterBenchmark(
+            BenchName(v, s, impl).c_str(),
+            [&v, &s, impl](benchmark::State& state) { Run(state, v, s, impl); })
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+      }
+    }
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}
