@@ -2,6 +2,8 @@
 // Which NAL units open a new access unit, from their header bytes.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <vector>
 
 #include "codec/access_unit_boundary.h"
@@ -15,6 +17,11 @@ struct UnitCase {
   bool beginsAfterVcl;  // expected BeginsAccessUnit(kind, true)
   bool vcl;
 };
+
+// Shown in test output; printing the bytes would read struct padding.
+void PrintTo(const UnitCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 // Header byte 0 is type << 1; byte 1 = 0x01 (layer 0, temporal id 0); byte 2 of a slice holds
 // first_slice_segment_in_pic_flag in its top bit.

@@ -3,6 +3,8 @@
 // rejections, and the controls it accepts.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -67,6 +69,11 @@ struct LayoutCase {
   size_t offsetV;
   int32_t byteCount;
 };
+
+// Shown in test output; printing the bytes would read struct padding.
+void PrintTo(const LayoutCase& c, std::ostream* os) {
+  *os << c.file;
+}
 
 const LayoutCase kLayoutCases[] = {
     {"still_420_102x76.hevc", 102, 76, 7752, 9690, 11628},

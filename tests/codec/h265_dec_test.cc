@@ -3,6 +3,8 @@
 // fixed-size option; drain; rejected streams; controls and default parameters.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstring>
 #include <memory>
 #include <string>
@@ -76,6 +78,11 @@ struct StillCase {
   int32_t byteCount;
   int32_t chromaStride;  // header strides U and V: W / 2, also for 4:4:4
 };
+
+// Shown in test output; printing the bytes would read struct padding.
+void PrintTo(const StillCase& c, std::ostream* os) {
+  *os << c.file;
+}
 
 const StillCase kStillCases[] = {
     {"still_420_102x76.hevc", 102, 76, 0, 7752, 9690, 11628, 51},
@@ -267,6 +274,10 @@ struct FixedSizeCase {
   int32_t is444;
 };
 
+void PrintTo(const FixedSizeCase& c, std::ostream* os) {
+  *os << c.file << " configured " << c.configuredWidth << "x" << c.configuredHeight;
+}
+
 const FixedSizeCase kFixedSizeCases[] = {
     {"still_420_102x76.hevc", 102, 76, true, 0},
     {"still_420_102x76.hevc", 100, 75, true, 0},  // W8 x H8 = 104 x 80 = 8320 >= 7752
@@ -317,6 +328,10 @@ struct OpenSizeCase {
   int32_t configuredHeight;
   int32_t result;
 };
+
+void PrintTo(const OpenSizeCase& c, std::ostream* os) {
+  *os << c.configuredWidth << "x" << c.configuredHeight;
+}
 
 const OpenSizeCase kOpenSizeCases[] = {
     {65528, 8, 1},  // W8 = 65528; 3 x 9 x 65528 bytes
@@ -439,6 +454,10 @@ struct ScoreCase {
   platform::ProcessorFacts facts;
   int32_t cpuLevel;
 };
+
+void PrintTo(const ScoreCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 // Facts for each performance class, from the processor-override hook's own table.
 const ScoreCase kScoreCases[] = {

@@ -3,6 +3,8 @@
 // units, failures and their message, allocation failure.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <vector>
 
 #include "codec/codec_test_support.h"
@@ -132,6 +134,11 @@ struct FailureCase {
   bool withFlags;
   const char* message;
 };
+
+// Shown in test output; printing the bytes would read struct padding.
+void PrintTo(const FailureCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 const FailureCase kFailureCases[] = {
     {"Silent", false, ""},

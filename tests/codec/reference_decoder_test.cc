@@ -2,6 +2,8 @@
 // The reference decoder agrees with the ffmpeg command on every 8-bit fixture.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <fstream>
 #include <map>
 #include <string>
@@ -28,6 +30,11 @@ struct ReferenceCase {
   int height;
   const char* format;
 };
+
+// Shown in test output; printing the bytes would read struct padding.
+void PrintTo(const ReferenceCase& c, std::ostream* os) {
+  *os << c.file;
+}
 
 const ReferenceCase kReferenceCases[] = {
     {"still_420_102x76.hevc", 1, 102, 76, "yuv420p"},

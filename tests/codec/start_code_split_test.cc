@@ -2,6 +2,8 @@
 // The start-code scan: where units begin and end, and which start codes are not recognised.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <vector>
 
 #include "codec/start_code_split.h"
@@ -14,6 +16,11 @@ struct SplitCase {
   std::vector<uint8_t> bytes;
   std::vector<UnitSpan> units;  // hand-worked offsets and sizes
 };
+
+// Shown in test output; printing the bytes would read struct padding.
+void PrintTo(const SplitCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 const SplitCase kSplitCases[] = {
     // 4-byte codes before VPS, SPS and PPS, a 3-byte code before the slice.
