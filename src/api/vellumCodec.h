@@ -18,11 +18,20 @@
 // that reorder pictures (B-frames) hold pictures back until later input or a
 // drain (VCodec Control CTRL_DRAIN).
 //
+// Streams: 8-bit HEVC, 4:2:0 or 4:4:4 (4:4:4 coded with the identity matrix
+// comes out as its coded planes G, B, R in the Y, U, V places). A 4:2:2 picture,
+// any other bit depth and monochrome make Decode fail. A decoding failure of a
+// VCodec writes "Error while decoding frame \n" to standard error; nothing else
+// is ever printed.
+//
 // Picture buffer: planes of 8-bit samples, Y then U then V, tightly packed.
 // 4:2:0: Y of W x H, U and V of (W/2) x (H/2). 4:4:4: three planes of W x H.
 // With the header option (CTRL_SET_HEADER, non-zero) the planes start 64 bytes
 // into the buffer, behind a DecodedPictureHeader. The buffer belongs to the
 // codec object and stays valid until the next picture, Close, Open or release.
+// Open allocates 6,144,000 plane bytes (VCodec with CTRL_SET_FIXED_SIZE: room
+// for the configured size); a larger picture gets a larger buffer, so the
+// buffer's address may change from one picture to the next.
 //
 //   VCodec* codec = nullptr;
 //   create(&codec);
@@ -97,8 +106,10 @@ enum CodecControl : int32_t {
   CTRL_LUMA_ONLY_NEXT = 37,    // VCodec: only the luma of the next Decode is used
   CTRL_SKIP_LOOP_FILTER = 40,  // VCodec: skip deblocking and SAO from now on
   CTRL_GET_IS444 = 43,         // VCodec: reads whether the last picture was 4:4:4; result 0
-  CTRL_DRAIN = 44,             // VCodec: end of stream: delivers every held picture, then
-                               // resets the decoder (references dropped); 1 when open
+  CTRL_DRAIN = 44,             // VCodec: end of stream: delivers every held picture (tag 0),
+                               // then resets the decoder (references dropped, parameter
+                               // sets kept); 1 when open and every picture was delivered,
+                               // 0 when closed or a picture failed; value pointer unused
 };
 
 }  // namespace vellum
@@ -110,16 +121,20 @@ class VCodec {
   virtual int32_t Open(OpenParams params, int32_t reserved) = 0;
   // Closes an open decoder and frees its buffer: 1; 0 when already closed.
   virtual int32_t Close() = 0;
-  // Writes the codec type, 12. Result 1.
+  // Writes the codec type, 12. Result 1; 0 when type is NULL.
   virtual int32_t GetCodecType(int32_t* type) = 0;
   // Registers the picture callback; context is handed to every call. Result 1.
   virtual int32_t SetCallback(void* context, DecodeCallback callback, void* context2) = 0;
-  // Fills **params with the default parameters. Result 1.
+  // Fills **params with the default parameters (cpuLevel from the processor's
+  // performance class, measured anew). Result 1; 0 when params or *params is NULL.
   virtual int32_t GetDefaultParams(DefaultParams** params, int32_t reserved) = 0;
   // Decodes size bytes of Annex-B data (at least 4); calls the callback for
   // every picture released, before returning. 1 on success, 0 on failure.
+  // The callback may call Control, except CTRL_DRAIN; it must not call Decode,
+  // Open or Close, nor release the object.
   virtual int32_t Decode(const uint8_t* data, int32_t size, uint32_t tag, int32_t reserved) = 0;
-  // Reads or writes an option (vellum::CodecControl). 1 if handled.
+  // Reads or writes an option (vellum::CodecControl). 1 if handled; 0 for an
+  // id not accepted, or a null value for an id that reads or writes one.
   virtual int32_t Control(int32_t id, int32_t* value, int32_t reserved) = 0;
 };
 
@@ -131,15 +146,17 @@ class XVCodec {
   // Decodes size bytes of Annex-B data; for every picture released stores
   // the buffer address in *picture and its byte count in *pictureSize, so
   // they describe the last one. Not written when no picture was released.
+  // 1 on success, 0 on failure (also when either out-argument is NULL).
   virtual int32_t Decode(const uint8_t* data, int32_t size, uint8_t** picture,
                          int32_t* pictureSize) = 0;
   // CTRL_GET_WIDTH, CTRL_GET_HEIGHT and CTRL_SET_HEADER only.
   virtual int32_t Control(int32_t id, int32_t* value, int32_t reserved) = 0;
 };
 
-// Factories. create/createX store the new, closed object in *codec and
-// return it; on allocation failure they store and return NULL. release and
-// releaseX destroy an object of either interface (NULL is ignored).
+// Factories. create/createX store the new, closed object in *codec (unless
+// codec is NULL) and return it; on allocation failure they store and return
+// NULL. release destroys an object from create, releaseX one from createX,
+// open or closed; NULL is ignored.
 extern "C" {
 VELLUM_API VCodec* VELLUM_CALL create(VCodec** codec) noexcept;
 VELLUM_API XVCodec* VELLUM_CALL createX(XVCodec** codec) noexcept;
