@@ -87,6 +87,8 @@ void PrintTo(const StillCase& c, std::ostream* os) {
 const StillCase kStillCases[] = {
     {"still_420_102x76.hevc", 102, 76, 0, 7752, 9690, 11628, 51},
     {"alpha_grey_420_102x76.hevc", 102, 76, 0, 7752, 9690, 11628, 51},
+    // Window 16 columns left, 8 rows top: luma copied from (16, 8), chroma from (8, 4).
+    {"crop_lt_420_128x96.hevc", 128, 96, 0, 12288, 15360, 18432, 64},
     {"still_444_64x64.hevc", 64, 64, 1, 4096, 8192, 12288, 32},
     {"still_444_101x75.hevc", 101, 75, 1, 7575, 15150, 22725, 50},
     {"still_444_17x17.hevc", 17, 17, 1, 289, 578, 867, 8},

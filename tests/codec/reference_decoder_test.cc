@@ -38,6 +38,7 @@ void PrintTo(const ReferenceCase& c, std::ostream* os) {
 
 const ReferenceCase kReferenceCases[] = {
     {"still_420_102x76.hevc", 1, 102, 76, "yuv420p"},
+    {"crop_lt_420_128x96.hevc", 1, 128, 96, "yuv420p"},
     {"still_444_64x64.hevc", 1, 64, 64, "yuv444p"},
     {"still_444_101x75.hevc", 1, 101, 75, "yuv444p"},
     {"still_444_17x17.hevc", 1, 17, 17, "yuv444p"},

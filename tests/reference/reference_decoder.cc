@@ -36,6 +36,8 @@ std::unique_ptr<AVCodecContext, ContextDeleter> NewContext(const AVCodec* codec)
   if (context) {
     context->log_level_offset = kQuiet;
     context->thread_count = 1;
+    // Crop left columns exactly; by default libavcodec keeps them to stay aligned.
+    context->flags |= AV_CODEC_FLAG_UNALIGNED;
   }
   return context;
 }
