@@ -6,7 +6,6 @@
 #include "container/color_map.h"
 #include "container/header_walk.h"
 #include "output/convert_table.h"
-#include "output/cpu_features.h"
 #include "output/picture_callback.h"
 #include "platform/allocator.h"
 
@@ -73,8 +72,7 @@ ResultCode SetUpContext(DecodeContext* ctx, const HeaderInfo& info) noexcept {
     return ERR_UNSUPPORTED;
   }
 
-  CpuFeatures features{};
-  ctx->convertTable = SelectConvertTable(ctx->chroma444, *ProbeCpuFeatures(&features));
+  ctx->convertTable = ConvertTableForProcessor(ctx->chroma444);
   return OK;
 }
 
