@@ -185,9 +185,11 @@ void DropUnits(HevcHandle* handle) noexcept {
   }
 }
 
-// The active sequence parameter set decides the context's pixel format as soon as a slice has
-// been decoded, also when its picture is held back for reordering.
-[[nodiscard]] bool StreamFormatSupported(const HevcHandle* handle) noexcept {
+// The sequence parameter set that a slice activates sets the context's pixel format, also when
+// the slice's picture is held back for reordering. Only checked after slices: parameter sets
+// alone leave the format of the previous stream in place.
+[[nodiscard]] bool StreamFormatSupported(const HevcHandle* handle, bool hadSlices) noexcept {
+  if (!hadSlices) return true;
   const int format = handle->context->pix_fmt;
   int32_t chromaFormat;
   return format == AV_PIX_FMT_NONE || MapPixelFormat(format, &chromaFormat);
@@ -208,9 +210,12 @@ void DropUnits(HevcHandle* handle) noexcept {
   const int sent = avcodec_send_packet(handle->context.get(), packet);
   packet->data = nullptr;
   packet->size = 0;
+  const bool hadSlices = handle->haveVcl;
   DropUnits(handle);
   if (sent < 0) return Fail(handle);
-  if (ReceivePictures(handle) < 0 || !StreamFormatSupported(handle)) return Fail(handle);
+  if (ReceivePictures(handle) < 0 || !StreamFormatSupported(handle, hadSlices)) {
+    return Fail(handle);
+  }
   return handle->head < handle->count ? 1 : 0;
 }
 

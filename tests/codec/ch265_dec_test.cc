@@ -58,6 +58,16 @@ std::vector<uint8_t> Concat(const std::vector<uint8_t>& a, const std::vector<uin
   return all;
 }
 
+// The bytes of an access unit before its first slice's start code: VPS, SPS and PPS.
+std::vector<uint8_t> ParameterSetsOf(const std::vector<uint8_t>& unit) {
+  for (size_t i = 4; i + 4 < unit.size(); ++i) {
+    if (unit[i] == 0 && unit[i + 1] == 0 && unit[i + 2] == 1 && ((unit[i + 3] >> 1) & 0x3F) < 32) {
+      return std::vector<uint8_t>(unit.begin(), unit.begin() + i);
+    }
+  }
+  return {};
+}
+
 class CH265DecTest : public test::QuietStderrTest {};
 
 // Hand-worked layouts; offsets without the header zone.
@@ -132,18 +142,10 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, CH265DecLayoutTest,
 TEST_F(CH265DecTest, NoPictureLeavesOutArgumentsUntouched) {
   const auto units = reference::SplitAccessUnits(LoadFixture("still_420_102x76.hevc"));
   ASSERT_EQ(units.size(), 1u);
-  // VPS, SPS and PPS only: everything before the slice's start code.
-  const std::vector<uint8_t>& unit = units[0];
-  size_t slice = 0;
-  for (size_t i = 4; i + 4 < unit.size(); ++i) {
-    if (unit[i] == 0 && unit[i + 1] == 0 && unit[i + 2] == 1 && ((unit[i + 3] >> 1) & 0x3F) < 32) {
-      slice = i;
-      break;
-    }
-  }
-  ASSERT_GT(slice, 0u);
+  const std::vector<uint8_t> parameterSets = ParameterSetsOf(units[0]);
+  ASSERT_FALSE(parameterSets.empty());
   CodecPtr codec = OpenCodec();
-  const Result r = Decode(codec.get(), std::vector<uint8_t>(unit.begin(), unit.begin() + slice));
+  const Result r = Decode(codec.get(), parameterSets);
   EXPECT_EQ(r.result, 1);
   EXPECT_EQ(r.picture, kUntouched);
   EXPECT_EQ(r.size, kUntouchedSize);
@@ -168,7 +170,14 @@ TEST_F(CH265DecTest, UnsupportedStreamsFailSilently) {
     EXPECT_EQ(r.result, 0) << file;
     EXPECT_EQ(r.picture, kUntouched) << file;
   }
-  EXPECT_EQ(Decode(codec.get(), LoadFixture("still_420_102x76.hevc")).result, 1);
+  // Parameter sets alone, then a picture of an 8-bit stream: the 10-bit format is gone.
+  const auto units = reference::SplitAccessUnits(LoadFixture("ponly_10f_160x120.hevc"));
+  ASSERT_GE(units.size(), 2u);
+  const std::vector<uint8_t> parameterSets = ParameterSetsOf(units[0]);
+  const std::vector<uint8_t> picture(units[0].begin() + parameterSets.size(), units[0].end());
+  EXPECT_EQ(Decode(codec.get(), parameterSets).result, 1);
+  EXPECT_EQ(Decode(codec.get(), picture).result, 1);
+  EXPECT_EQ(Decode(codec.get(), units[1]).result, 1);
 }
 
 TEST_F(CH265DecTest, ArgumentChecksAndClose) {
