@@ -17,22 +17,25 @@ namespace {
 constexpr int32_t kNominalWidth = 320;
 constexpr int32_t kNominalHeight = 240;
 
+// Destroys the codec through its virtual destructor, as release does.
 void DestroyCodec(DecodeContext* ctx) noexcept {
   release(ctx->codec);
   ctx->codec = nullptr;
 }
 
-int32_t RoundUpToEven(int32_t v) { return v + (v & 1); }
+int32_t RoundUpToEven(int32_t v) {
+  return v + (v & 1);
+}
 
 }  // namespace
 
-ResultCode SetUpContext(DecodeContext* ctx, const HeaderInfo& info) noexcept {
+ResultCode SetUpContext(DecodeContext* ctx, const HeaderInfo& info, CodecFactory factory) noexcept {
   ctx->flagBit4 = info.flagBit4;
   ctx->imageType = info.imageType;
   ctx->hasAlpha = (info.imageType == 1 || info.imageType == 4) ? info.imageType : 0;
 
   VCodec* codec = nullptr;
-  if (!create(&codec)) return ERR_CODEC_SETUP;
+  if (!factory(&codec)) return ERR_CODEC_SETUP;
   ctx->codec = codec;
 
   ctx->codedHeight = info.height;

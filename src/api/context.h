@@ -14,9 +14,15 @@ namespace vellum {
 // codec; null on any failure, with everything created so far released.
 [[nodiscard]] DecodeContext* CreateContext(const uint8_t* data, int32_t size) noexcept;
 
+// Makes the context's codec the way the create export does; tests pass
+// their own to watch the set-up.
+using CodecFactory = VCodec*(VELLUM_CALL*)(VCodec** codec);
+
 // Set-up of a zeroed context from a parsed header: codec, buffer size,
-// callback, ConvertTable. OK, ERR_UNSUPPORTED or ERR_CODEC_SETUP.
-[[nodiscard]] ResultCode SetUpContext(DecodeContext* ctx, const HeaderInfo& info) noexcept;
+// callback, ConvertTable. OK, ERR_UNSUPPORTED or ERR_CODEC_SETUP; on failure
+// the codec is destroyed again.
+[[nodiscard]] ResultCode SetUpContext(DecodeContext* ctx, const HeaderInfo& info,
+                                      CodecFactory factory = create) noexcept;
 
 // Releases the colour map, closes and destroys the codec, frees the context.
 void DestroyContext(DecodeContext* ctx) noexcept;

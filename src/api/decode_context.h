@@ -15,31 +15,31 @@
 namespace vellum {
 
 struct DecodeContext {
-  VCodec* codec;            // owned H265Dec; null until set-up creates it
-  int32_t flagBit4;         // header flag bit 4; nothing acts on it
-  int32_t codedWidth;       // image width from the header
-  int32_t codedHeight;      // image height from the header
-  int32_t outWidth;         // request of the current decode
+  VCodec* codec;        // owned H265Dec; null until set-up creates it
+  int32_t flagBit4;     // header flag bit 4; nothing acts on it
+  int32_t codedWidth;   // image width from the header
+  int32_t codedHeight;  // image height from the header
+  int32_t outWidth;     // request of the current decode
   int32_t outHeight;
-  int32_t imageType;        // 0, 1, 3 or 4
-  int32_t hasAlpha;         // imageType when it is 1 or 4, else 0
-  int32_t recordsFed;       // frame-record payloads handed to the codec, colour and alpha alike
-  ColorMap* colorMap;       // owned; last map built by the colour-map reader, or null
-  int32_t outFormat;        // OutputFormat of the current decode; 1 at creation
-  DecodeCallback callback;  // the picture callback registered with the codec
-  int32_t callbackWord;     // third argument given to SetCallback: 0
-  uint8_t* outPixels;       // caller's buffer during one decode call
-  OpenParams openParams;    // passed to Open: word 1 = 320, word 2 = 240, others 0
-  int32_t walkPos;          // offset of the next segment to read
-  int32_t walkIndex;        // frame whose records start at walkPos
-  int32_t stillFrameLimit;  // header flagsLow: frames that a still image may be asked for
-  int32_t frameCount;       // header frameCount
-  int32_t bodyOffset;       // offset of the first segment after the image header
-  int32_t isRequestedFrame; // 1 while the requested frame's records are being decoded
-  int32_t chroma444;        // header flag bit 7
-  int32_t rgbPlanes;        // header flag bit 8
-  int32_t fullRange;        // header flag bit 9
-  int32_t pictureStatus;    // verdict of the picture callback: 0, 2 or 3
+  int32_t imageType;         // 0, 1, 3 or 4
+  int32_t hasAlpha;          // imageType when it is 1 or 4, else 0
+  int32_t recordsFed;        // frame-record payloads handed to the codec, colour and alpha alike
+  ColorMap* colorMap;        // owned; last map built by the colour-map reader, or null
+  int32_t outFormat;         // OutputFormat of the current decode; 1 at creation
+  DecodeCallback callback;   // the picture callback registered with the codec
+  int32_t callbackWord;      // third argument given to SetCallback: 0
+  uint8_t* outPixels;        // caller's buffer during one decode call
+  OpenParams openParams;     // passed to Open: word 1 = 320, word 2 = 240, others 0
+  int32_t walkPos;           // offset of the next segment to read
+  int32_t walkIndex;         // frame whose records start at walkPos
+  int32_t stillFrameLimit;   // header flagsLow: frames that a still image may be asked for
+  int32_t frameCount;        // header frameCount
+  int32_t bodyOffset;        // offset of the first segment after the image header
+  int32_t isRequestedFrame;  // 1 while the requested frame's records are being decoded
+  int32_t chroma444;         // header flag bit 7
+  int32_t rgbPlanes;         // header flag bit 8
+  int32_t fullRange;         // header flag bit 9
+  int32_t pictureStatus;     // verdict of the picture callback: 0, 2 or 3
   ConvertTable convertTable;
   // Pictures of the requested frame that the callback has handled, whatever
   // its verdict: tells the driver whether a Decode call delivered a picture.

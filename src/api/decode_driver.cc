@@ -14,7 +14,9 @@ namespace vellum {
 
 namespace {
 
-void Print(const char* message) { std::fputs(message, stdout); }
+void Print(const char* message) {
+  std::fputs(message, stdout);
+}
 
 [[nodiscard]] ResultCode Fail(ResultCode code) {
   Print("decode error\n");

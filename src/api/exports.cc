@@ -69,6 +69,8 @@ VELLUM_API int32_t VELLUM_CALL vellumGetAdditionalInfo(void* handle, const uint8
   return vellum::WalkAdditionalInfo(AsContext(handle), pData, size, tag, infoData, infoSize);
 }
 
-VELLUM_API int32_t VELLUM_CALL vellumDecGetVersion(void) { return kInterfaceVersion; }
+VELLUM_API int32_t VELLUM_CALL vellumDecGetVersion(void) {
+  return kInterfaceVersion;
+}
 
 }  // extern "C"

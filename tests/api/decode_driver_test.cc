@@ -23,8 +23,12 @@ using test::Payload;
 
 // Payload first bytes: colour record of frame k is 10 * k + 10, its alpha
 // record 10 * k + 15.
-uint8_t ColourMark(int k) { return static_cast<uint8_t>(10 * k + 10); }
-uint8_t AlphaMark(int k) { return static_cast<uint8_t>(10 * k + 15); }
+uint8_t ColourMark(int k) {
+  return static_cast<uint8_t>(10 * k + 10);
+}
+uint8_t AlphaMark(int k) {
+  return static_cast<uint8_t>(10 * k + 15);
+}
 
 // Records every call; emulates the picture callback for each decoded record
 // (a delivered picture and its verdict) unless told to hold pictures back.
@@ -101,8 +105,8 @@ class DecodeDriverTest : public ::testing::Test {
 
   static ByteVector Animation(int frames, bool alpha, bool infoAfterFirst = false) {
     ContainerWriter w;
-    w.Header(HeaderFacts::Animated(16, 16, static_cast<uint16_t>(frames),
-                                   alpha ? test::kFlagAlpha : 0));
+    w.Header(
+        HeaderFacts::Animated(16, 16, static_cast<uint16_t>(frames), alpha ? test::kFlagAlpha : 0));
     for (int k = 0; k < frames; ++k) {
       w.Frame(Payload(8, ColourMark(k)), static_cast<uint16_t>(100 + k));
       if (alpha) w.Alpha(Payload(8, AlphaMark(k)));
@@ -268,9 +272,9 @@ TEST_F(DecodeDriverTest, RejectsRequestsBeforeTouchingTheCodec) {
     out_ = OutputBuffer{c.nullPixels ? nullptr : &sentinel, 0, 16, 16, OUT_RGBA, -7};
     codec_.log.clear();
     testing::internal::CaptureStdout();
-    EXPECT_EQ(DecodeImage(&ctx_, c.nullData ? nullptr : buffer_.data(), buffer_.size(), c.frame,
-                          &out_),
-              c.expected);
+    EXPECT_EQ(
+        DecodeImage(&ctx_, c.nullData ? nullptr : buffer_.data(), buffer_.size(), c.frame, &out_),
+        c.expected);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), c.printed);
     EXPECT_TRUE(codec_.log.empty());
     EXPECT_EQ(out_.delayTime, -7);

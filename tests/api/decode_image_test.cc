@@ -81,15 +81,14 @@ TEST(DecodeImage, OddSizedStillGivesEvenPlanesAndCroppedPixels) {
   ASSERT_NE(dec.handle(), nullptr);
 
   ByteVector yuv;
-  ASSERT_EQ(dec.Decode(0, 101, 75, VELLUM_OUT_YUV_PLANAR, 102 * 76 + 2 * 51 * 38, &yuv),
-            VELLUM_OK);
+  ASSERT_EQ(dec.Decode(0, 101, 75, VELLUM_OUT_YUV_PLANAR, 102 * 76 + 2 * 51 * 38, &yuv), VELLUM_OK);
   EXPECT_EQ(yuv, Planar(ref));
 
   ByteVector rgb;
   ASSERT_EQ(dec.Decode(0, 101, 75, VELLUM_OUT_RGB24, 101 * 75 * 3 + 16, &rgb), VELLUM_OK);
   ByteVector expected(101 * 75 * 3);
-  ASSERT_EQ(YuvToRgb24(CHROMA_420, ref.planes[0].data(), ref.planes[1].data(),
-                       ref.planes[2].data(), expected.data(), 101, 75, 0, 102),
+  ASSERT_EQ(YuvToRgb24(CHROMA_420, ref.planes[0].data(), ref.planes[1].data(), ref.planes[2].data(),
+                       expected.data(), 101, 75, 0, 102),
             CONV_DONE);
   EXPECT_TRUE(std::equal(expected.begin(), expected.end(), rgb.begin()));
   for (size_t i = expected.size(); i < rgb.size(); ++i) ASSERT_EQ(rgb[i], 0xEE) << "past the end";
@@ -106,8 +105,8 @@ TEST(DecodeImage, PictureLargerThanTheHeaderGivesItsTopLeftPart) {
   // The expected pixels: the reference planes read at their own stride
   // (the edge columns are interpolated as for a 98-wide picture).
   ByteVector expected(98 * 74 * 4);
-  ASSERT_EQ(YuvToRgba(CHROMA_420, ref.planes[0].data(), ref.planes[1].data(),
-                      ref.planes[2].data(), expected.data(), 98, 74, 0, 102),
+  ASSERT_EQ(YuvToRgba(CHROMA_420, ref.planes[0].data(), ref.planes[1].data(), ref.planes[2].data(),
+                      expected.data(), 98, 74, 0, 102),
             CONV_DONE);
   ByteVector rgba;
   ASSERT_EQ(dec.Decode(0, 98, 74, VELLUM_OUT_RGBA, 98 * 74 * 4, &rgba), VELLUM_OK);
@@ -251,8 +250,7 @@ TEST(DecodeImage, RejectedPicturesAndRequests) {
     const char* printed;
   };
   const Case cases[] = {
-      {"header says 4:4:4", 102, 76, test::kFlag444, 102, 76, VELLUM_ERR_CORRUPT,
-       "decode error\n"},
+      {"header says 4:4:4", 102, 76, test::kFlag444, 102, 76, VELLUM_ERR_CORRUPT, "decode error\n"},
       {"picture smaller than the header", 120, 76, 0, 120, 76, VELLUM_ERR_INVALID,
        "decode error\n"},
       {"request wider than 65535", 102, 76, 0, 65536, 1, VELLUM_ERR_INVALID, ""},
@@ -276,9 +274,7 @@ TEST(DecodeImage, ScaledOutputCoversTheRequest) {
   const ByteVector stream = Stream("still_420_102x76.hevc");
   Decoder dec(StillFile(stream, 102, 76));
   ASSERT_NE(dec.handle(), nullptr);
-  const struct {
-    int32_t w, h;
-  } sizes[] = {{51, 38}, {51, 51}, {204, 152}, {102, 40}, {1, 1}};
+  const struct { int32_t w, h; } sizes[] = {{51, 38}, {51, 51}, {204, 152}, {102, 40}, {1, 1}};
   for (auto s : sizes) {
     SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
     ByteVector rgba;
@@ -314,8 +310,7 @@ TEST(ContainerExports, WalksWorkThroughAHandle) {
   int32_t delay = 0;
   EXPECT_EQ(vellumGetDelayTime(handle, whole.data(), whole.size(), 2, &delay), VELLUM_OK);
   EXPECT_EQ(delay, 9);
-  EXPECT_EQ(vellumGetDelayTime(handle, whole.data(), whole.size(), 3, &delay),
-            VELLUM_ERR_INVALID);
+  EXPECT_EQ(vellumGetDelayTime(handle, whole.data(), whole.size(), 3, &delay), VELLUM_ERR_INVALID);
   EXPECT_EQ(delay, -1);
 
   ColorMap* map = nullptr;
