@@ -185,6 +185,14 @@ void DropUnits(HevcHandle* handle) noexcept {
   }
 }
 
+// Takes and drops whatever libavcodec still has to give after a failure, so that the next
+// packet is not refused for output nobody collected.
+void DiscardDecoderOutput(HevcHandle* handle) noexcept {
+  AVFrame* frame = NextSlot(handle);
+  if (!frame) return;
+  while (avcodec_receive_frame(handle->context.get(), frame) >= 0) av_frame_unref(frame);
+}
+
 // The sequence parameter set that a slice activates sets the context's pixel format, also when
 // the slice's picture is held back for reordering. Only checked after slices: parameter sets
 // alone leave the format of the previous stream in place.
@@ -212,9 +220,10 @@ void DropUnits(HevcHandle* handle) noexcept {
   packet->size = 0;
   const bool hadSlices = handle->haveVcl;
   DropUnits(handle);
-  if (sent < 0) return Fail(handle);
-  if (ReceivePictures(handle) < 0 || !StreamFormatSupported(handle, hadSlices)) {
-    return Fail(handle);
+  if (sent < 0 || ReceivePictures(handle) < 0 || !StreamFormatSupported(handle, hadSlices)) {
+    const int32_t failed = Fail(handle);
+    DiscardDecoderOutput(handle);
+    return failed;
   }
   return handle->head < handle->count ? 1 : 0;
 }
