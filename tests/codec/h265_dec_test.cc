@@ -62,7 +62,7 @@ int32_t Decode(VCodec* codec, const std::vector<uint8_t>& bytes, uint32_t tag = 
 
 int32_t Read(VCodec* codec, int32_t id) {
   int32_t value = -7;
-  (void)codec->Control(id, &value, 0);  // 43 reports 0 by design; the value is what counts
+  (void)codec->Control(id, &value, 0);  // 43 reports 0 yet writes; the value is what counts
   return value;
 }
 
