@@ -157,6 +157,15 @@ TEST(ListSegments, ReportsMalformedSegments) {
   }
 }
 
+TEST(ListSegments, KeepsTheHeaderFlagsWhenTheColourTableIsCut) {
+  std::vector<uint8_t> cut(kAnimatedFile.begin(), kAnimatedFile.begin() + 28);
+  SegmentList s = ListSegments(cut);
+  EXPECT_EQ(s.end, ListEnd::kTruncated);
+  ASSERT_TRUE(s.has_header);
+  EXPECT_EQ(s.header.flags, 0x2E0u);
+  EXPECT_TRUE(s.frames.empty());
+}
+
 TEST(ListSegments, CapsTheListsOfAHugeFile) {
   // 70000 one-byte frame records after a still header: listed up to the cap,
   // counted in full.

@@ -24,7 +24,9 @@ const Sample kSamples[] = {
     {"animation", 160, 120, false, 12},
 };
 
-void PrintTo(const Sample& s, std::ostream* os) { *os << s.name; }
+void PrintTo(const Sample& s, std::ostream* os) {
+  *os << s.name;
+}
 
 class SampleDecode : public ::testing::TestWithParam<Sample> {};
 

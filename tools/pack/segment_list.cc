@@ -112,12 +112,14 @@ bool Walker::ReadHeader(size_t pos) {
     h.frame_count = GetLe(d_, rec + 13, 2);
     h.color_count = GetLe(d_, rec + 15, 2);
     length += kAnimationBlockSize + 3 * size_t{h.color_count};
-    if (!Has(rec, length)) {
-      return Short(pos, "the image header's colour table");
-    }
   }
+  // The header's facts are known from here on, even if its colour table
+  // runs past the data.
   h.body_offset = rec + length;
   list_.has_header = true;
+  if (!Has(rec, length)) {
+    return Short(pos, "the image header's colour table");
+  }
   return true;
 }
 
