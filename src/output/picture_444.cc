@@ -1,58 +1,87 @@
 // Copyright (c) 2026, the vellumDecoder developers. BSD 2-Clause licence.
-// Preparation of a YUV picture as three full-size planes for the converters.
+// Row-by-row 4:4:4 view of a YUV picture for the converters, with 4:2:0
+// chroma upsampled two output rows at a time.
 #include "output/picture_444.h"
 
-#include <cstring>
-
 #include "output/convert_routines.h"
-#include "output/upsample_chroma.h"
 #include "platform/allocator.h"
 
 namespace vellum {
 
 Picture444::Picture444() noexcept
-    : y(nullptr), u(nullptr), v(nullptr), stride(0), scratch_(nullptr) {}
+    : y_(nullptr),
+      u_(nullptr),
+      v_(nullptr),
+      lumaStride_(0),
+      chromaStride_(0),
+      height_(0),
+      next_(0),
+      width_(0),
+      chroma420_(false),
+      upsample_(nullptr),
+      rows_(nullptr) {}
 
 Picture444::~Picture444() {
-  platform::Free(scratch_);
+  platform::Free(rows_);
 }
 
 bool Picture444::Prepare(int32_t chromaIdc, const uint8_t* srcY, const uint8_t* srcU,
-                         const uint8_t* srcV, uint16_t width, uint16_t height,
-                         int32_t srcStride) noexcept {
+                         const uint8_t* srcV, uint16_t width, uint16_t height, int32_t srcStride,
+                         RowPairUpsampler* upsample) noexcept {
   if (chromaIdc == CHROMA_444) {
     if (srcStride < width) return false;
-    y = srcY;
-    u = srcU;
-    v = srcV;
-    stride = static_cast<size_t>(srcStride);
-    return true;
+    chroma420_ = false;
+    chromaStride_ = static_cast<size_t>(srcStride);
+  } else if (chromaIdc == CHROMA_420) {
+    const int32_t evenWidth = (width + 1) & ~1;
+    if (srcStride < evenWidth || !upsample) return false;
+    platform::Free(rows_);
+    // Two output rows of U and V: at most 4 x 65535 bytes.
+    rows_ = static_cast<uint8_t*>(platform::AllocArray(4, width));
+    if (!rows_) return false;
+    chroma420_ = true;
+    chromaStride_ = static_cast<size_t>(srcStride / 2);
+  } else {
+    return false;
   }
-  if (chromaIdc != CHROMA_420) return false;
-  const int32_t evenWidth = (width + 1) & ~1;
-  if (srcStride < evenWidth) return false;
-
-  const uint64_t planeSize = static_cast<uint64_t>(width) * height;
-  const uint64_t blockSize = 3 * planeSize;  // below 2^34: no overflow
-  if (blockSize > SIZE_MAX) return false;
-  platform::Free(scratch_);
-  scratch_ = static_cast<uint8_t*>(platform::Alloc(static_cast<size_t>(blockSize)));
-  if (!scratch_) return false;
-
-  const size_t n = static_cast<size_t>(planeSize);
-  uint8_t* p0 = scratch_;
-  uint8_t* p1 = scratch_ + n;
-  uint8_t* p2 = scratch_ + 2 * n;
-  UpsampleChroma420(width, height, srcU, srcV, p1, p2, srcStride / 2);
-  const size_t luma = static_cast<size_t>(srcStride);
-  for (size_t row = 0; row < height; ++row) {
-    std::memcpy(p0 + row * width, srcY + row * luma, width);
-  }
-  y = p0;
-  u = p1;
-  v = p2;
-  stride = width;
+  y_ = srcY;
+  u_ = srcU;
+  v_ = srcV;
+  lumaStride_ = static_cast<size_t>(srcStride);
+  height_ = height;
+  next_ = 0;
+  width_ = width;
+  upsample_ = upsample;
   return true;
+}
+
+Picture444::Row Picture444::Next() noexcept {
+  const size_t r = next_++;
+  const uint8_t* y = y_ + r * lumaStride_;
+  if (!chroma420_) return {y, u_ + r * chromaStride_, v_ + r * chromaStride_};
+
+  const size_t w = width_;
+  uint8_t* au = rows_;
+  uint8_t* av = rows_ + w;
+  uint8_t* bu = rows_ + 2 * w;
+  uint8_t* bv = rows_ + 3 * w;
+  // Output row r lies a quarter of a chroma row from the centre of chroma
+  // row r / 2, towards chroma row r / 2 - 1 for even r and r / 2 + 1 for odd
+  // r. So rows 2k - 1 and 2k lie between chroma rows k - 1 and k and come
+  // from one UpsampleRowPair: row 2k - 1 is its first output, kept in the A
+  // rows, row 2k its second, kept in the B rows until asked for. Row 0 and
+  // the last row of an even height lie outside the chroma rows' centres and
+  // repeat the edge row.
+  if (r % 2 == 0 && r > 0) return {y, bu, bv};
+  const size_t k = (r + 1) / 2;  // the chroma row after row r
+  const uint8_t* nu = u_ + (k > 0 ? k - 1 : 0) * chromaStride_;
+  const uint8_t* nv = v_ + (k > 0 ? k - 1 : 0) * chromaStride_;
+  if (r > 0 && r + 1 < height_) {
+    upsample_(nu, nv, u_ + k * chromaStride_, v_ + k * chromaStride_, width_, au, av, bu, bv);
+  } else {
+    upsample_(nu, nv, nu, nv, width_, au, av, nullptr, nullptr);
+  }
+  return {y, au, av};
 }
 
 }  // namespace vellum

@@ -26,25 +26,44 @@ inline void StoreLanes(uint8_t* u, uint8_t* v, size_t i, uint32_t word) {
 constexpr uint32_t kRound2 = 0x00020002u;  // +2 in each lane before >> 2
 constexpr uint32_t kRound8 = 0x00080008u;  // +8 in each lane before >> 3
 
-// Interpolates between chroma row n (near) and f (far) into output row A,
-// nearer n, and, unless bu is null, output row B, nearer f. Output column
-// 2j - 1 lies a quarter chroma sample from column j - 1 towards column j, and
-// column 2j a quarter sample from column j towards j - 1, so horizontally
-// and vertically the weights are 3/4 and 1/4. With
+// A column with a single chroma column (column 0, and column width - 1 of
+// an even width): A = (3 n + f + 2) >> 2, B = (n + 3 f + 2) >> 2.
+inline void EdgeColumn(const uint8_t* nu, const uint8_t* nv, const uint8_t* fu, const uint8_t* fv,
+                       size_t chromaColumn, size_t column, uint8_t* au, uint8_t* av, uint8_t* bu,
+                       uint8_t* bv) {
+  const uint32_t n = PackLanes(nu, nv, chromaColumn);
+  const uint32_t f = PackLanes(fu, fv, chromaColumn);
+  StoreLanes(au, av, column, (3 * n + f + kRound2) >> 2);
+  if (bu) StoreLanes(bu, bv, column, (n + 3 * f + kRound2) >> 2);
+}
+
+}  // namespace
+
+void UpsampleRowPair(const uint8_t* nu, const uint8_t* nv, const uint8_t* fu, const uint8_t* fv,
+                     uint16_t width, uint8_t* au, uint8_t* av, uint8_t* bu, uint8_t* bv) noexcept {
+  UpsampleRowPairFrom(nu, nv, fu, fv, width, 0, au, av, bu, bv);
+}
+
+// Output columns 2j - 1 and 2j lie between chroma columns j - 1 and j: column
+// 2j - 1 a quarter chroma sample from j - 1 towards j, column 2j a quarter
+// sample from j towards j - 1, so horizontally and vertically the weights
+// are 3/4 and 1/4. With
 //   T1 = (3 n(j) + f(j) + n(j-1) + 3 f(j-1) + 8) >> 3
 //   T2 = (n(j) + 3 f(j) + 3 n(j-1) + f(j-1) + 8) >> 3
 // A[2j-1] = (T1 + n(j-1)) >> 1 is (9 n(j-1) + 3 n(j) + 3 f(j-1) + f(j)) / 16
-// to within one, and the other three outputs follow by symmetry. The first
-// and, for even widths, the last column have a single chroma column:
-// (3 n + f + 2) >> 2 and (n + 3 f + 2) >> 2.
-void UpsampleRowPair(const uint8_t* nu, const uint8_t* nv, const uint8_t* fu, const uint8_t* fv,
-                     size_t width, uint8_t* au, uint8_t* av, uint8_t* bu, uint8_t* bv) {
-  uint32_t np = PackLanes(nu, nv, 0);
-  uint32_t fp = PackLanes(fu, fv, 0);
-  StoreLanes(au, av, 0, (3 * np + fp + kRound2) >> 2);
-  if (bu) StoreLanes(bu, bv, 0, (np + 3 * fp + kRound2) >> 2);
-  const size_t pairs = (width - 1) >> 1;
-  for (size_t j = 1; j <= pairs; ++j) {
+// to within one, and the other three outputs follow by symmetry.
+void UpsampleRowPairFrom(const uint8_t* nu, const uint8_t* nv, const uint8_t* fu, const uint8_t* fv,
+                         uint16_t width, uint16_t first, uint8_t* au, uint8_t* av, uint8_t* bu,
+                         uint8_t* bv) noexcept {
+  size_t j = first;
+  if (j == 0) {
+    EdgeColumn(nu, nv, fu, fv, 0, 0, au, av, bu, bv);
+    j = 1;
+  }
+  const size_t pairs = (width - 1u) >> 1;  // chroma columns j = 1 .. pairs
+  uint32_t np = PackLanes(nu, nv, j - 1);
+  uint32_t fp = PackLanes(fu, fv, j - 1);
+  for (; j <= pairs; ++j) {
     const uint32_t nc = PackLanes(nu, nv, j);
     const uint32_t fc = PackLanes(fu, fv, j);
     const uint32_t t1 = (3 * nc + fc + np + 3 * fp + kRound8) >> 3;
@@ -59,13 +78,9 @@ void UpsampleRowPair(const uint8_t* nu, const uint8_t* nv, const uint8_t* fu, co
     fp = fc;
   }
   if ((width & 1) == 0) {
-    // np and fp now hold chroma column width / 2 - 1.
-    StoreLanes(au, av, width - 1, (3 * np + fp + kRound2) >> 2);
-    if (bu) StoreLanes(bu, bv, width - 1, (np + 3 * fp + kRound2) >> 2);
+    EdgeColumn(nu, nv, fu, fv, width / 2u - 1u, width - 1u, au, av, bu, bv);
   }
 }
-
-}  // namespace
 
 void UpsampleChroma420(uint16_t width, uint16_t height, const uint8_t* u, const uint8_t* v,
                        uint8_t* uOut, uint8_t* vOut, int32_t chromaStride) noexcept {
@@ -78,17 +93,17 @@ void UpsampleChroma420(uint16_t width, uint16_t height, const uint8_t* u, const 
 
   // Row 0 lies a quarter of a chroma row above chroma row 0's centre: the
   // edge row is repeated.
-  UpsampleRowPair(cu(0), cv(0), cu(0), cv(0), w, ou(0), ov(0), nullptr, nullptr);
+  UpsampleRowPair(cu(0), cv(0), cu(0), cv(0), width, ou(0), ov(0), nullptr, nullptr);
   // Rows y - 1 and y lie between chroma rows y / 2 - 1 and y / 2.
   size_t y = 2;
   for (; y < height; y += 2) {
     const size_t k = y / 2;
-    UpsampleRowPair(cu(k - 1), cv(k - 1), cu(k), cv(k), w, ou(y - 1), ov(y - 1), ou(y), ov(y));
+    UpsampleRowPair(cu(k - 1), cv(k - 1), cu(k), cv(k), width, ou(y - 1), ov(y - 1), ou(y), ov(y));
   }
   // An even height leaves its last row below the last chroma row's centre.
   if ((height & 1) == 0 && height > 1) {
     const size_t k = height / 2 - 1;
-    UpsampleRowPair(cu(k), cv(k), cu(k), cv(k), w, ou(height - 1u), ov(height - 1u), nullptr,
+    UpsampleRowPair(cu(k), cv(k), cu(k), cv(k), width, ou(height - 1u), ov(height - 1u), nullptr,
                     nullptr);
   }
 }

@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "output/picture_444.h"
+#include "output/upsample_chroma.h"
 
 namespace vellum {
 namespace {
@@ -64,13 +65,14 @@ uint32_t ConvertPicture(int32_t chromaIdc, const uint8_t* y, const uint8_t* u, c
                         int32_t stride) noexcept {
   if (!y || !u || !v || !out || width == 0 || height == 0) return CONV_INVALID;
   Picture444 picture;
-  if (!picture.Prepare(chromaIdc, y, u, v, width, height, stride)) return CONV_INVALID;
+  if (!picture.Prepare(chromaIdc, y, u, v, width, height, stride, UpsampleRowPair)) {
+    return CONV_INVALID;
+  }
   const size_t outStride = static_cast<size_t>(width) * kBytes;
   for (size_t row = 0; row < height; ++row) {
-    const size_t in = row * picture.stride;
+    const Picture444::Row in = picture.Next();
     // Cannot fail: the three planes are non-null.
-    (void)kRow(width, out + row * outStride, picture.y + in, picture.u + in, picture.v + in,
-               fullRange);
+    (void)kRow(width, out + row * outStride, in.y, in.u, in.v, fullRange);
   }
   return CONV_DONE;
 }

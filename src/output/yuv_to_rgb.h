@@ -36,7 +36,7 @@ using RowConverter = uint32_t(uint16_t count, uint8_t* out, const uint8_t* y, co
 // A picture converter with its chroma layout as first argument (CHROMA_420
 // or CHROMA_444); the rest as ConvertRoutine. CONV_INVALID, with nothing
 // written, for a null pointer, a zero size, an unknown chromaIdc, a stride
-// below the layout's minimum or no memory for the 4:2:0 scratch block;
+// below the layout's minimum or no memory for the 4:2:0 chroma row buffers;
 // otherwise CONV_DONE.
 using YuvConverter = uint32_t(int32_t chromaIdc, const uint8_t* y, const uint8_t* u,
                               const uint8_t* v, uint8_t* out, uint16_t width, uint16_t height,

@@ -8,6 +8,7 @@
 #include <cstddef>
 
 #include "output/picture_444.h"
+#include "output/upsample_chroma_sse2.h"
 
 namespace vellum {
 namespace {
@@ -140,20 +141,20 @@ uint32_t VectorConvert(VectorRow* videoRow, VectorRow* fullRow, RowConverter* ta
                        int32_t stride) {
   if (!y || !u || !v || !out || width == 0 || height == 0) return CONV_INVALID;
   Picture444 picture;
-  if (!picture.Prepare(chromaIdc, y, u, v, width, height, stride)) return CONV_INVALID;
+  if (!picture.Prepare(chromaIdc, y, u, v, width, height, stride, UpsampleRowPairSse2)) {
+    return CONV_INVALID;
+  }
   VectorRow* row = fullRange ? fullRow : videoRow;
   const uint16_t whole = static_cast<uint16_t>(width & ~7u);
   const uint16_t tail = static_cast<uint16_t>(width - whole);
   const size_t outStride = width * bytes;
   for (size_t r = 0; r < height; ++r) {
-    const size_t in = r * picture.stride;
+    const Picture444::Row in = picture.Next();
     uint8_t* dst = out + r * outStride;
-    if (whole) row(picture.y + in, picture.u + in, picture.v + in, dst, whole);
+    if (whole) row(in.y, in.u, in.v, dst, whole);
     if (tail) {
-      const size_t at = in + whole;
       // Cannot fail: the three planes are non-null.
-      (void)tailRow(tail, dst + whole * bytes, picture.y + at, picture.u + at, picture.v + at,
-                    fullRange);
+      (void)tailRow(tail, dst + whole * bytes, in.y + whole, in.u + whole, in.v + whole, fullRange);
     }
   }
   return CONV_DONE;
