@@ -8,6 +8,7 @@
 #include <libyuv/convert_from.h>
 #include <libyuv/scale.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -17,8 +18,10 @@
 
 #include "output/convert_routines.h"
 #include "output/cpu_features.h"
+#include "output/upsample_chroma.h"
 #include "output/yuv_to_rgb.h"
 #if VELLUM_HAVE_SSE2
+#include "output/upsample_chroma_sse2.h"
 #include "output/yuv_to_rgb_sse2.h"
 #endif
 
@@ -140,19 +143,79 @@ void Run(benchmark::State& state, const Variant& variant, const FrameSize& size,
                          benchmark::Counter::kIsRate);
 }
 
+// The chroma upsampling of a 4:2:0 conversion alone: the first row, every
+// pair of output rows and the last row of a frame into four row buffers, as
+// the converters stream it.
+void RunUpsample(benchmark::State& state, RowPairUpsampler* upsample, const FrameSize& size) {
+  Frame f(size.width, size.height, false, 1);
+  const size_t cw = static_cast<size_t>(f.chromaWidth);
+  const uint16_t w = static_cast<uint16_t>(f.width);
+  std::vector<uint8_t> rows(4 * static_cast<size_t>(w));
+  uint8_t* au = rows.data();
+  uint8_t* av = au + w;
+  uint8_t* bu = av + w;
+  uint8_t* bv = bu + w;
+  for (auto _ : state) {
+    upsample(f.u.data(), f.v.data(), f.u.data(), f.v.data(), w, au, av, nullptr, nullptr);
+    for (int k = 1; k < f.chromaHeight; ++k) {
+      const size_t near = (k - 1) * cw, far = k * cw;
+      upsample(f.u.data() + near, f.v.data() + near, f.u.data() + far, f.v.data() + far, w, au, av,
+               bu, bv);
+      benchmark::DoNotOptimize(rows.data());
+    }
+    if (f.height % 2 == 0) {
+      const size_t last = (f.chromaHeight - 1) * cw;
+      upsample(f.u.data() + last, f.v.data() + last, f.u.data() + last, f.v.data() + last, w, au,
+               av, nullptr, nullptr);
+    }
+    benchmark::ClobberMemory();
+  }
+  state.counters["Mpixel/s"] = benchmark::Counter(
+      static_cast<double>(f.width) * f.height * static_cast<double>(state.iterations()) / 1e6,
+      benchmark::Counter::kIsRate);
+}
+
 std::string BenchName(const Variant& v, const FrameSize& s, Impl impl) {
   return std::string(v.name) + "/" + s.name + "/" + ImplName(impl);
 }
 
-// Prints, after the usual table, each of our converters' time as a ratio to
-// libyuv's converter for the same work, to libyuv's bilinear-chroma path,
+// The case a run belongs to: its registered name without the parts that
+// the library appends for run options (UseRealTime adds "/real_time").
+std::string CaseName(const std::string& runName) {
+  static const char* const kOptionParts[] = {"real_time",   "process_time",    "manual_time",
+                                             "threads:",    "repeats:",        "min_time:",
+                                             "iterations:", "min_warmup_time:"};
+  std::string name;
+  size_t at = 0;
+  while (at <= runName.size()) {
+    size_t end = runName.find('/', at);
+    if (end == std::string::npos) end = runName.size();
+    const std::string part = runName.substr(at, end - at);
+    bool option = false;
+    for (const char* p : kOptionParts) {
+      const size_t n = std::strlen(p);
+      const bool prefix = p[n - 1] == ':';
+      if (prefix ? part.compare(0, n, p) == 0 : part == p) option = true;
+    }
+    if (!option) name += (name.empty() ? "" : "/") + part;
+    at = end + 1;
+  }
+  return name;
+}
+
+// Prints, after the usual table, each of our converters' time and its ratio
+// to libyuv's converter for the same work, to libyuv's bilinear-chroma path,
 // and to a memcpy of the output size (the floor): below 1 means faster.
+// With repetitions, the fastest run of each case counts.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-        times_[run.run_name.function_name] = run.GetAdjustedRealTime();
+        const std::string name = CaseName(run.benchmark_name());
+        const double t = run.GetAdjustedRealTime();
+        const auto it = times_.find(name);
+        times_[name] = it == times_.end() ? t : std::min(it->second, t);
       }
     }
     ConsoleReporter::ReportRuns(runs);
@@ -161,18 +224,21 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void Finalize() override {
     ConsoleReporter::Finalize();
     std::printf("\nTime ratios (ours / peer; below 1 is faster):\n");
-    std::printf("%-26s %-9s %10s %16s %10s\n", "case", "ours", "/libyuv", "/libyuv_bilinear",
-                "/memcpy");
+    std::printf("%-26s %-9s %10s %10s %16s %10s\n", "case", "ours", "ms", "/libyuv",
+                "/libyuv_bilinear", "/memcpy");
+    int listed = 0;
     for (const auto& [name, t] : times_) {
       for (const char* ours : {"/portable", "/sse2"}) {
         const size_t at = name.rfind(ours);
         if (at == std::string::npos || at + std::strlen(ours) != name.size()) continue;
         const std::string base = name.substr(0, at);
-        std::printf("%-26s %-9s %10s %16s %10s\n", base.c_str(), ours + 1,
+        std::printf("%-26s %-9s %10.3f %10s %16s %10s\n", base.c_str(), ours + 1, t,
                     Ratio(t, base + "/libyuv").c_str(), Ratio(t, base + "/libyuv_bilinear").c_str(),
                     Ratio(t, base + "/memcpy").c_str());
+        ++listed;
       }
     }
+    if (listed == 0) std::printf("(no run of ours matched a case name)\n");
   }
 
  private:
@@ -184,7 +250,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     return text;
   }
 
-  std::map<std::string, double> times_;
+  std::map<std::string, double> times_;  // case name -> milliseconds
 };
 
 }  // namespace
@@ -219,6 +285,23 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
       }
+    }
+  }
+  struct Upsampler {
+    Impl impl;
+    RowPairUpsampler* upsample;
+  };
+  std::vector<Upsampler> upsamplers = {{Impl::kPortable, UpsampleRowPair}};
+#if VELLUM_HAVE_SSE2
+  if (sse2) upsamplers.push_back({Impl::kSse2, UpsampleRowPairSse2});
+#endif
+  for (const FrameSize& s : kSizes) {
+    for (const Upsampler& u : upsamplers) {
+      benchmark::RegisterBenchmark(
+          (std::string("420_upsample/") + s.name + "/" + ImplName(u.impl)).c_str(),
+          [&s, u](benchmark::State& state) { RunUpsample(state, u.upsample, s); })
+          ->Unit(benchmark::kMillisecond)
+          ->UseRealTime();
     }
   }
   benchmark::Initialize(&argc, argv);
