@@ -243,8 +243,8 @@ TEST(PortableConvert, RejectsBadArgumentsWithoutWriting) {
   }
 }
 
-// A 4:2:0 conversion needs its scratch block; without it nothing is written.
-// 4:4:4 allocates nothing.
+// A 4:2:0 conversion needs its chroma row buffers; without them nothing is
+// written. 4:4:4 allocates nothing.
 TEST(PortableConvert, NoScratchMemoryFails420Only) {
   ExactBytes y(16), u(4), v(4);
   for (const LayoutCase& layout : kLayouts) {
