@@ -37,8 +37,8 @@ Bytes Pack(const Bytes& stream, int width, int height) {
   if (units.size() == 1) {
     w.Header(vellum::test::HeaderFacts::Still(width, height));
   } else {
-    w.Header(vellum::test::HeaderFacts::Animated(width, height,
-                                                 static_cast<uint16_t>(units.size())));
+    w.Header(
+        vellum::test::HeaderFacts::Animated(width, height, static_cast<uint16_t>(units.size())));
   }
   for (const Bytes& unit : units) w.Frame(unit, 4);
   return w.Bytes();
@@ -70,8 +70,8 @@ class AvcodecPeer {
     if (avcodec_send_packet(ctx_, packet_) < 0) return false;
     if (avcodec_receive_frame(ctx_, frame_) < 0) return false;
     libyuv::I420ToABGR(frame_->data[0], frame_->linesize[0], frame_->data[1], frame_->linesize[1],
-                       frame_->data[2], frame_->linesize[2], rgba, frame_->width * 4,
-                       frame_->width, frame_->height);
+                       frame_->data[2], frame_->linesize[2], rgba, frame_->width * 4, frame_->width,
+                       frame_->height);
     av_frame_unref(frame_);
     return true;
   }
@@ -136,7 +136,8 @@ void BM_Animation30_vellum(benchmark::State& state) {
     benchmark::DoNotOptimize(pixels.data());
   }
   vellumDecDestroy(dec);
-  state.counters["frames/s"] = benchmark::Counter(30, benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["frames/s"] =
+      benchmark::Counter(30, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_Animation30_vellum)->Unit(benchmark::kMillisecond);
 
@@ -154,7 +155,8 @@ void BM_Animation30_avcodecLibyuv(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(pixels.data());
   }
-  state.counters["frames/s"] = benchmark::Counter(30, benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["frames/s"] =
+      benchmark::Counter(30, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_Animation30_avcodecLibyuv)->Unit(benchmark::kMillisecond);
 

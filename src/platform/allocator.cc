@@ -26,8 +26,12 @@ void* AllocArray(size_t count, size_t size) noexcept {
   return Alloc(count * size);
 }
 
-void Free(void* p) noexcept { std::free(p); }
+void Free(void* p) noexcept {
+  std::free(p);
+}
 
-void FailAllocationAfter(long successes) noexcept { g_failAfter = successes < 0 ? -1 : successes; }
+void FailAllocationAfter(long successes) noexcept {
+  g_failAfter = successes < 0 ? -1 : successes;
+}
 
 }  // namespace vellum::platform
