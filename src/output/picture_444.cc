@@ -73,7 +73,7 @@ Picture444::Row Picture444::Next() noexcept {
   // the last row of an even height lie outside the chroma rows' centres and
   // repeat the edge row.
   if (r % 2 == 0 && r > 0) return {y, bu, bv};
-  const size_t k = (r + 1) / 2;  // the chroma row after row r
+  const size_t k = (r + 1) / 2;  // odd r: the chroma row below row r
   const uint8_t* nu = u_ + (k > 0 ? k - 1 : 0) * chromaStride_;
   const uint8_t* nv = v_ + (k > 0 ? k - 1 : 0) * chromaStride_;
   if (r > 0 && r + 1 < height_) {

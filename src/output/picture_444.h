@@ -58,7 +58,7 @@ class Picture444 {
   uint16_t width_;
   bool chroma420_;
   RowPairUpsampler* upsample_;
-  uint8_t* rows_;  // 4:2:0: U and V of the rows nearer and farther from the upper chroma row
+  uint8_t* rows_;  // 4:2:0: U and V of rows 2k - 1 (A) and 2k (B), width bytes each
 };
 
 }  // namespace vellum
