@@ -1,8 +1,7 @@
 // Copyright (c) 2026, the vellumDecoder developers. BSD 2-Clause licence.
 // Benchmarks of the YUV to RGB converters, portable and SSE2, at 1080p and
 // 2160p against libyuv's converters (point-sampled and bilinear chroma) and
-// a memcpy of the output size, with a summary of each one's ratio to its
-// peers.
+// a memcpy of the output size.
 #include <benchmark/benchmark.h>
 #include <libyuv/convert_argb.h>
 #include <libyuv/convert_from.h>
@@ -11,11 +10,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench_registry.h"
 #include "output/convert_routines.h"
 #include "output/cpu_features.h"
 #include "output/upsample_chroma.h"
@@ -179,85 +178,9 @@ std::string BenchName(const Variant& v, const FrameSize& s, Impl impl) {
   return std::string(v.name) + "/" + s.name + "/" + ImplName(impl);
 }
 
-// The case a run belongs to: its registered name without the parts that
-// the library appends for run options (UseRealTime adds "/real_time").
-std::string CaseName(const std::string& runName) {
-  static const char* const kOptionParts[] = {"real_time",   "process_time",    "manual_time",
-                                             "threads:",    "repeats:",        "min_time:",
-                                             "iterations:", "min_warmup_time:"};
-  std::string name;
-  size_t at = 0;
-  while (at <= runName.size()) {
-    size_t end = runName.find('/', at);
-    if (end == std::string::npos) end = runName.size();
-    const std::string part = runName.substr(at, end - at);
-    bool option = false;
-    for (const char* p : kOptionParts) {
-      const size_t n = std::strlen(p);
-      const bool prefix = p[n - 1] == ':';
-      if (prefix ? part.compare(0, n, p) == 0 : part == p) option = true;
-    }
-    if (!option) name += (name.empty() ? "" : "/") + part;
-    at = end + 1;
-  }
-  return name;
-}
-
-// Prints, after the usual table, each of our converters' time and its ratio
-// to libyuv's converter for the same work, to libyuv's bilinear-chroma path,
-// and to a memcpy of the output size (the floor): below 1 means faster.
-// With repetitions, the fastest run of each case counts.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-        const std::string name = CaseName(run.benchmark_name());
-        const double t = run.GetAdjustedRealTime();
-        const auto it = times_.find(name);
-        times_[name] = it == times_.end() ? t : std::min(it->second, t);
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    std::printf("\nTime ratios (ours / peer; below 1 is faster):\n");
-    std::printf("%-26s %-9s %10s %10s %16s %10s\n", "case", "ours", "ms", "/libyuv",
-                "/libyuv_bilinear", "/memcpy");
-    int listed = 0;
-    for (const auto& [name, t] : times_) {
-      for (const char* ours : {"/portable", "/sse2"}) {
-        const size_t at = name.rfind(ours);
-        if (at == std::string::npos || at + std::strlen(ours) != name.size()) continue;
-        const std::string base = name.substr(0, at);
-        std::printf("%-26s %-9s %10.3f %10s %16s %10s\n", base.c_str(), ours + 1, t,
-                    Ratio(t, base + "/libyuv").c_str(), Ratio(t, base + "/libyuv_bilinear").c_str(),
-                    Ratio(t, base + "/memcpy").c_str());
-        ++listed;
-      }
-    }
-    if (listed == 0) std::printf("(no run of ours matched a case name)\n");
-  }
-
- private:
-  std::string Ratio(double t, const std::string& peer) const {
-    const auto it = times_.find(peer);
-    if (it == times_.end() || it->second <= 0) return "-";
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f", t / it->second);
-    return text;
-  }
-
-  std::map<std::string, double> times_;  // case name -> milliseconds
-};
-
 }  // namespace
-}  // namespace vellum
 
-int main(int argc, char** argv) {
-  using namespace vellum;
+void RegisterConvertBenchmarks() {
   static const Variant kVariants[] = {
 #if VELLUM_HAVE_SSE2
     {"420_rgb24", false, 3, YuvToRgb24, YuvToRgb24Sse2},
@@ -304,10 +227,6 @@ int main(int argc, char** argv) {
           ->UseRealTime();
     }
   }
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
 }
+
+}  // namespace vellum

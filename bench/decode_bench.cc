@@ -100,7 +100,9 @@ void BM_StillToRgba_vellum(benchmark::State& state) {
   state.counters["Mpix/s"] =
       benchmark::Counter(1920.0 * 1080.0, benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_StillToRgba_vellum)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StillToRgba_vellum)
+    ->Name("decode_still_1080p_rgba/vellum")
+    ->Unit(benchmark::kMillisecond);
 
 void BM_StillToRgba_avcodecLibyuv(benchmark::State& state) {
   const Bytes unit = vellum::reference::SplitAccessUnits(Fixture("photo_420_1920x1080.hevc"))[0];
@@ -116,7 +118,9 @@ void BM_StillToRgba_avcodecLibyuv(benchmark::State& state) {
   state.counters["Mpix/s"] =
       benchmark::Counter(1920.0 * 1080.0, benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_StillToRgba_avcodecLibyuv)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StillToRgba_avcodecLibyuv)
+    ->Name("decode_still_1080p_rgba/avcodec_libyuv")
+    ->Unit(benchmark::kMillisecond);
 
 // Every frame of a 30-frame animation in order; the time per frame is the
 // iteration time divided by 30 (reported as frames/s).
@@ -139,7 +143,9 @@ void BM_Animation30_vellum(benchmark::State& state) {
   state.counters["frames/s"] =
       benchmark::Counter(30, benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_Animation30_vellum)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Animation30_vellum)
+    ->Name("decode_30_frames_320x240_rgba/vellum")
+    ->Unit(benchmark::kMillisecond);
 
 void BM_Animation30_avcodecLibyuv(benchmark::State& state) {
   const std::vector<Bytes> units =
@@ -158,7 +164,9 @@ void BM_Animation30_avcodecLibyuv(benchmark::State& state) {
   state.counters["frames/s"] =
       benchmark::Counter(30, benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_Animation30_avcodecLibyuv)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Animation30_avcodecLibyuv)
+    ->Name("decode_30_frames_320x240_rgba/avcodec_libyuv")
+    ->Unit(benchmark::kMillisecond);
 
 // Peak resident memory of a child process that decodes the 3840x2160 still
 // once, minus that of a child that only loaded the file: the memory the
@@ -217,6 +225,9 @@ void BM_PeakMemory3840x2160(benchmark::State& state) {
   state.counters["peer_MiB"] = peer;
   state.counters["ratio"] = peer > 0 ? ours / peer : 0;
 }
-BENCHMARK(BM_PeakMemory3840x2160)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PeakMemory3840x2160)
+    ->Name("peak_memory_2160p_still")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
