@@ -11,4 +11,6 @@ if [ ! -x "$bench" ]; then
   echo "no benchmark program at $bench (configure with -DVELLUM_BUILD_BENCHMARKS=ON)" >&2
   exit 1
 fi
-exec "$bench" --benchmark_min_time=0.5 "$@"
+# Three repetitions each; the summary keeps the fastest, which is the least
+# disturbed by other work on the machine.
+exec "$bench" --benchmark_min_time=0.2 --benchmark_repetitions=3 "$@"
