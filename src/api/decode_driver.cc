@@ -67,6 +67,61 @@ void RestartWalk(DecodeContext* ctx) {
   ctx->recordsFed += ctx->recordsFed & 1;
 }
 
+// Feeds every frame from the walk position through frameIndex, whose records
+// the frame locate has found complete. *drained tells whether a drain ran,
+// whatever the result.
+[[nodiscard]] ResultCode FeedFrames(DecodeContext* ctx, const uint8_t* data, int32_t size,
+                                    int32_t frameIndex, int32_t* frameDelay, bool* drained) {
+  const bool animated = ctx->imageType == 3 || ctx->imageType == 4;
+  ByteReader r(data, size);
+  do {
+    uint16_t tag = 0;
+    if (!ReadTag(r, ctx->walkPos, &tag)) return ERR_SHORT_DATA;
+    if (tag != kTagFrameRecord) {
+      uint16_t length = 0;
+      if (!ReadInfoLength(r, ctx->walkPos, &length)) return ERR_SHORT_DATA;
+      ctx->walkPos += length + static_cast<int32_t>(kInfoHeadBytes);
+      continue;
+    }
+    Record colour;
+    if (!ReadRecord(r, data, ctx->walkPos, &colour)) return ERR_SHORT_DATA;
+    if (colour.payloadSize >= kPayloadSizeLimit) return Fail(ERR_CORRUPT);
+    if (animated) {
+      // The locate has checked the 9 bytes that hold the delay.
+      r.Seek(ctx->walkPos + kFrameFixedBytes);
+      *frameDelay = r.U16();
+    }
+
+    ctx->isRequestedFrame = ctx->walkIndex == frameIndex ? 1 : 0;
+    ResultCode fed = FeedRecord(ctx, colour, drained);
+    if (fed != OK) return fed;
+    if (ctx->pictureStatus != 0) return Fail(static_cast<ResultCode>(ctx->pictureStatus));
+    ctx->recordsFed += 1;
+    ctx->walkPos += static_cast<int32_t>(colour.span);
+
+    if (ctx->hasAlpha && (ctx->recordsFed & 1)) {
+      Record alpha;
+      if (!ReadRecord(r, data, ctx->walkPos, &alpha) || alpha.payloadSize >= kPayloadSizeLimit) {
+        RestartWalk(ctx);
+        return Fail(ERR_CORRUPT);
+      }
+      (void)ctx->codec->Control(CTRL_LUMA_ONLY_NEXT, nullptr, 0);  // always accepted
+      fed = FeedRecord(ctx, alpha, drained);
+      ctx->recordsFed += 1;
+      ctx->walkPos += static_cast<int32_t>(alpha.span);
+      if (fed == OK && ctx->pictureStatus != 0) {
+        fed = Fail(static_cast<ResultCode>(ctx->pictureStatus));
+      }
+      if (fed != OK) {
+        RestartWalk(ctx);
+        return fed;
+      }
+    }
+    ctx->walkIndex += 1;
+  } while (ctx->walkIndex <= frameIndex);
+  return OK;
+}
+
 }  // namespace
 
 ResultCode DecodeImage(DecodeContext* ctx, const uint8_t* data, int32_t size, int32_t frameIndex,
@@ -87,59 +142,13 @@ ResultCode DecodeImage(DecodeContext* ctx, const uint8_t* data, int32_t size, in
   ResultCode located = LocateFrame(ctx, data, size, frameIndex);
   if (located != OK) return located;
 
-  const bool animated = ctx->imageType == 3 || ctx->imageType == 4;
-  ByteReader r(data, size);
   int32_t frameDelay = 0;
   bool drained = false;
-  do {
-    uint16_t tag = 0;
-    if (!ReadTag(r, ctx->walkPos, &tag)) return ERR_SHORT_DATA;
-    if (tag != kTagFrameRecord) {
-      uint16_t length = 0;
-      if (!ReadInfoLength(r, ctx->walkPos, &length)) return ERR_SHORT_DATA;
-      ctx->walkPos += length + static_cast<int32_t>(kInfoHeadBytes);
-      continue;
-    }
-    Record colour;
-    if (!ReadRecord(r, data, ctx->walkPos, &colour)) return ERR_SHORT_DATA;
-    if (colour.payloadSize >= kPayloadSizeLimit) return Fail(ERR_CORRUPT);
-    if (animated) {
-      // The locate has checked the 9 bytes that hold the delay.
-      r.Seek(ctx->walkPos + kFrameFixedBytes);
-      frameDelay = r.U16();
-    }
-
-    ctx->isRequestedFrame = ctx->walkIndex == frameIndex ? 1 : 0;
-    ResultCode fed = FeedRecord(ctx, colour, &drained);
-    if (fed != OK) return fed;
-    if (ctx->pictureStatus != 0) return Fail(static_cast<ResultCode>(ctx->pictureStatus));
-    ctx->recordsFed += 1;
-    ctx->walkPos += static_cast<int32_t>(colour.span);
-
-    if (ctx->hasAlpha && (ctx->recordsFed & 1)) {
-      Record alpha;
-      if (!ReadRecord(r, data, ctx->walkPos, &alpha) || alpha.payloadSize >= kPayloadSizeLimit) {
-        RestartWalk(ctx);
-        return Fail(ERR_CORRUPT);
-      }
-      (void)ctx->codec->Control(CTRL_LUMA_ONLY_NEXT, nullptr, 0);  // always accepted
-      fed = FeedRecord(ctx, alpha, &drained);
-      ctx->recordsFed += 1;
-      ctx->walkPos += static_cast<int32_t>(alpha.span);
-      if (fed == OK && ctx->pictureStatus != 0) {
-        fed = Fail(static_cast<ResultCode>(ctx->pictureStatus));
-      }
-      if (fed != OK) {
-        RestartWalk(ctx);
-        return fed;
-      }
-    }
-    ctx->walkIndex += 1;
-  } while (ctx->walkIndex <= frameIndex);
-
-  // A drain drops the decoder's references: later frames need the stream
-  // from its first frame again.
+  const ResultCode fed = FeedFrames(ctx, data, size, frameIndex, &frameDelay, &drained);
+  // A drain drops the decoder's references, also when the call then fails:
+  // later frames need the stream from its first frame again.
   if (drained) RestartWalk(ctx);
+  if (fed != OK) return fed;
   out->delayTime = frameDelay;
   return OK;
 }

@@ -59,7 +59,7 @@ class RecordingCodec : public VCodec {
   int32_t Control(int32_t id, int32_t*, int32_t) override {
     log.push_back("C" + std::to_string(id));
     if (id == CTRL_DRAIN) {
-      for (; held > 0 && drainDelivers; --held) Deliver(0);
+      for (; held > 0 && drainDelivers; --held) Deliver(drainStatus);
       held = 0;
     }
     return 1;
@@ -71,6 +71,7 @@ class RecordingCodec : public VCodec {
   int32_t statusValue = 0;
   bool holdPictures = false;
   bool drainDelivers = true;
+  int32_t drainStatus = 0;  // verdict on the pictures a drain delivers
   int held = 0;
 
  private:
@@ -222,6 +223,23 @@ TEST_F(DecodeDriverTest, RejectedColourPictureKeepsItsStatusForLaterCalls) {
   EXPECT_EQ(Decode(1), OK);
 }
 
+TEST_F(DecodeDriverTest, RejectedAlphaPictureKeepsItsStatusUntilFrameZero) {
+  Open(Animation(3, true));
+  codec_.statusMark = AlphaMark(1);
+  codec_.statusValue = ERR_INVALID;
+  ASSERT_EQ(Decode(1), ERR_INVALID);
+  EXPECT_EQ(ctx_.walkIndex, 0);  // the walk restarts at the first frame
+  codec_.statusMark = -1;
+  // Asking for frame 1 again decodes frame 0 first and meets the kept status.
+  EXPECT_EQ(Decode(1), ERR_INVALID);
+  EXPECT_EQ(codec_.log, Feeds({0}));
+  // Frame 0's own picture replaces it.
+  EXPECT_EQ(Decode(0), OK);
+  EXPECT_EQ(Decode(1), OK);
+  const std::vector<std::string> next = {"D20", "C37", "D25"};
+  EXPECT_EQ(codec_.log, next);
+}
+
 TEST_F(DecodeDriverTest, HeldPictureIsDrainedAndTheNextCallReplaysFromTheStart) {
   Open(Animation(3, false));
   codec_.holdPictures = true;
@@ -245,6 +263,44 @@ TEST_F(DecodeDriverTest, DrainWithoutPictureIsADecodeError) {
   EXPECT_EQ(Decode(0), ERR_DECODE);
   EXPECT_EQ(printed_, "decode error\n");
   EXPECT_EQ(out_.delayTime, -7);
+}
+
+TEST_F(DecodeDriverTest, DrainBeforeAFailureStillRestartsTheWalk) {
+  // The drain has dropped the decoder's references even though the call
+  // fails, so the next call must feed the stream from the first frame, not
+  // frame 1 onto a decoder that no longer holds frame 0.
+  struct Case {
+    const char* name;
+    bool drainDelivers;
+    int32_t drainStatus;
+    ResultCode expected;
+    std::vector<std::string> replay;  // what the next call for frame 2 feeds
+    ResultCode replayResult;
+  };
+  const Case cases[] = {
+      {"drain delivers nothing", false, 0, ERR_DECODE, Feeds({0, 1, 2}), OK},
+      // The kept status ends the replay after its first record.
+      {"drained picture rejected", true, ERR_INVALID, ERR_INVALID, Feeds({0}), ERR_INVALID},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ctx_ = DecodeContext{};
+    codec_ = RecordingCodec(&ctx_);
+    Open(Animation(3, false));
+    ASSERT_EQ(Decode(0), OK);
+    codec_.holdPictures = true;
+    codec_.drainDelivers = c.drainDelivers;
+    codec_.drainStatus = c.drainStatus;
+    EXPECT_EQ(Decode(1), c.expected);
+    const std::vector<std::string> drained = {"D20", "C44"};
+    EXPECT_EQ(codec_.log, drained);
+    EXPECT_EQ(ctx_.walkIndex, 0);
+    EXPECT_EQ(ctx_.walkPos, ctx_.bodyOffset);
+
+    codec_.holdPictures = false;
+    EXPECT_EQ(Decode(2), c.replayResult);
+    EXPECT_EQ(codec_.log, c.replay);
+  }
 }
 
 TEST_F(DecodeDriverTest, RejectsRequestsBeforeTouchingTheCodec) {
