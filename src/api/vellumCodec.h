@@ -29,9 +29,14 @@
 // With the header option (CTRL_SET_HEADER, non-zero) the planes start 64 bytes
 // into the buffer, behind a DecodedPictureHeader. The buffer belongs to the
 // codec object and stays valid until the next picture, Close, Open or release.
-// Open allocates 6,144,000 plane bytes (VCodec with CTRL_SET_FIXED_SIZE: room
-// for the configured size); a larger picture gets a larger buffer, so the
-// buffer's address may change from one picture to the next.
+// Open allocates 6,144,000 plane bytes. A VCodec with CTRL_SET_FIXED_SIZE
+// non-zero instead sizes the buffer from the configured width and height
+// (CTRL_SET_WIDTH, CTRL_SET_HEIGHT) rounded up to multiples of 8, W8 and H8:
+// 3 x (H8 + 1) x W8 plane bytes. Its Open fails when W8 or H8 exceeds 65535
+// or those bytes exceed 2^31 - 1, and its Decode fails for a picture of more
+// than W8 x H8 pixels. A picture that needs more bytes than the buffer holds
+// gets a larger buffer, so the buffer's address may change from one picture
+// to the next.
 //
 //   VCodec* codec = nullptr;
 //   create(&codec);
@@ -143,7 +148,7 @@ class XVCodec {
   virtual ~XVCodec() {}
   virtual int32_t Open(OpenParamsX params) = 0;
   virtual int32_t Close() = 0;
-  // Decodes size bytes of Annex-B data; for every picture released stores
+  // Decodes size bytes of Annex-B data (at least 4); for every picture released stores
   // the buffer address in *picture and its byte count in *pictureSize, so
   // they describe the last one. Not written when no picture was released.
   // 1 on success, 0 on failure (also when either out-argument is NULL).

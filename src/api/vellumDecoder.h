@@ -133,9 +133,11 @@ VELLUM_API void VELLUM_CALL vellumDecDestroy(void* handle);
  * out->width x out->height pixels of out->format (see VELLUM_OUT_*).
  * pData/size: the whole file as received so far.
  * Results: VELLUM_OK, out->delayTime set; VELLUM_ERR_INVALID for a NULL
- * handle, out or buffer, a size below 1 or above 65535, a frame out of range
- * or a negative index; VELLUM_ERR_SHORT_DATA when the frame has not arrived
- * completely; VELLUM_ERR_CORRUPT or VELLUM_ERR_DECODE for bad data. On
+ * handle, out, buffer or pData, an output width or height below 1 or above
+ * 65535, a frame out of range or a negative index, or a decoded picture
+ * smaller than the image;
+ * VELLUM_ERR_SHORT_DATA when the frame has not arrived completely (also for a
+ * negative size); VELLUM_ERR_CORRUPT or VELLUM_ERR_DECODE for bad data. On
  * failure out->delayTime is not written and the buffer may be partly
  * written. A NULL pData or pOutBuf prints "pData or pOutBuf is null\n", and a
  * decoding failure "decode error\n", on standard output. */
@@ -148,14 +150,16 @@ VELLUM_API int32_t VELLUM_CALL vellumDecodeImage(void* handle, const uint8_t* pD
  * fields is enough. Results: VELLUM_OK; VELLUM_ERR_INVALID for a NULL info,
  * no header in the data or a size above 65535; VELLUM_ERR_SHORT_DATA for
  * NULL data or fewer than 21 bytes; VELLUM_ERR_CORRUPT; VELLUM_ERR_UNSUPPORTED
- * for a version other than 1 or more than 256 colours. */
+ * for a version other than 1 or more than 256 colours. A failure may leave
+ * some fields written; bodyOffset is then -1 if the header was found. */
 VELLUM_API int32_t VELLUM_CALL vellumParseHeader(const uint8_t* pData, int32_t size,
                                                  HeaderInfo* info);
 
 /* Reads the colour table of an animated image. On VELLUM_OK *map points at a
  * record owned by the handle, valid until the next vellumGetColorMap that
  * finds colours or vellumDecDestroy; it is NULL when the table is empty.
- * Results: VELLUM_ERR_INVALID for a NULL handle or map; VELLUM_ERR_UNSUPPORTED
+ * Results: VELLUM_ERR_INVALID for a NULL handle or map, or no memory for the
+ * record (the previous map stays valid); VELLUM_ERR_UNSUPPORTED
  * for an image without animation block; VELLUM_ERR_SHORT_DATA;
  * VELLUM_ERR_CORRUPT. The image header must be the file's first segment. */
 VELLUM_API int32_t VELLUM_CALL vellumGetColorMap(void* handle, const uint8_t* pData, int32_t size,
@@ -164,23 +168,26 @@ VELLUM_API int32_t VELLUM_CALL vellumGetColorMap(void* handle, const uint8_t* pD
 /* Writes the delay value of frame frameIndex of an animated image to *delay
  * (the file's 16-bit value, unit defined by the writer). Results: VELLUM_OK;
  * VELLUM_ERR_INVALID for a NULL handle or delay, a negative index, a still
- * image or an index out of range (*delay = -1 for the last two);
- * VELLUM_ERR_SHORT_DATA (*delay = -1); VELLUM_ERR_CORRUPT. */
+ * image or an index out of range (*delay = -1 for all but the NULL cases);
+ * VELLUM_ERR_SHORT_DATA (*delay = -1); VELLUM_ERR_CORRUPT (*delay not
+ * written). */
 VELLUM_API int32_t VELLUM_CALL vellumGetDelayTime(void* handle, const uint8_t* pData, int32_t size,
                                                   int32_t frameIndex, int32_t* delay);
 
 /* Tells whether every record up to and including frame frameIndex lies
  * complete in pData[0..size). Decodes nothing. VELLUM_OK: complete;
  * VELLUM_ERR_SHORT_DATA: not yet; VELLUM_ERR_INVALID: NULL handle, negative
- * index or index out of range; VELLUM_ERR_CORRUPT. Asking for a frame before
- * the last one decoded makes the next decode start again from frame 0. */
+ * index or index out of range; VELLUM_ERR_CORRUPT. Asking for a frame that
+ * is not after the last one decoded makes the next decode start again from
+ * frame 0. */
 VELLUM_API int32_t VELLUM_CALL vellumCanDecode(void* handle, const uint8_t* pData, int32_t size,
                                                int32_t frameIndex);
 
 /* Finds the first additional-info record whose 16-bit tag equals tag. On
  * VELLUM_OK *infoData points into the caller's pData (no copy) and *infoSize
  * holds the record body's length. Results: VELLUM_ERR_INVALID for a NULL
- * handle, infoData or infoSize, or no such record; VELLUM_ERR_SHORT_DATA
+ * handle, infoData or infoSize, or no such record before the end of the data
+ * or before an info record of length 0; VELLUM_ERR_SHORT_DATA
  * (*infoData = NULL when even the first segment is missing);
  * VELLUM_ERR_CORRUPT for a malformed frame record on the way. */
 VELLUM_API int32_t VELLUM_CALL vellumGetAdditionalInfo(void* handle, const uint8_t* pData,
