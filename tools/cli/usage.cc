@@ -17,7 +17,8 @@ const char* UsageText() {
                 [--premultiplied | --raw FORMAT]
       Decode frame N (default 0) to the PNG file OUT: RGBA when the image has
       an alpha plane, RGB otherwise. --all decodes every frame in order to
-      OUT-000.png, OUT-001.png, ... --size scales to W x H pixels.
+      numbered files: -o f.png writes f-000.png, f-001.png, ... --size scales
+      to W x H pixels.
       --premultiplied writes RGBA premultiplied by alpha. --raw writes the
       decoder's output bytes instead of PNG, in FORMAT: yuv, rgb24, bgr24,
       rgba, bgra or rgba-premultiplied.
