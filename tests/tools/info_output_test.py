@@ -140,6 +140,19 @@ class InfoText(unittest.TestCase):
             for line in lines:
                 self.assertIn(line, text, name)
 
+    def test_long_file_name(self):
+        # The first line holds the whole name, however long, and ends there.
+        with tempfile.TemporaryDirectory() as tmp:
+            directory = os.path.join(tmp, *(["d" * 200] * 3))
+            os.makedirs(directory)
+            path = os.path.join(directory, "alpha.vlm")
+            pathlib.Path(path).write_bytes(pathlib.Path(sample("alpha")).read_bytes())
+            result = run("info", path)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            lines = result.stdout.decode().split("\n")
+            self.assertEqual(lines[0], f"{path}: {os.path.getsize(path)} bytes")
+            self.assertEqual(lines[1], "  size:          201 x 151")
+
 
 if __name__ == "__main__":
     unittest.main(argv=sys.argv[:1], verbosity=2)

@@ -48,8 +48,8 @@ std::string ChromaText(const ImageReport& r) {
 
 std::string InfoText(const ImageReport& r) {
   const HeaderInfo& h = r.header;
-  std::string out =
-      Format("%s: %llu bytes\n", r.file.c_str(), static_cast<unsigned long long>(r.file_size));
+  // The name goes in whole: Format's buffer would cut a long one.
+  std::string out = r.file + Format(": %llu bytes\n", static_cast<unsigned long long>(r.file_size));
   out += Format("  size:          %d x %d\n", h.width, h.height);
   out += Format("  image type:    %d (%s)\n", h.imageType, ImageTypeName(h.imageType));
   out += Format("  frames:        %d", r.requestable_frames);
