@@ -98,14 +98,20 @@ int32_t GatherReport(const std::string& name, std::span<const uint8_t> file, Ima
 
   int32_t listed =
       r.requestable_frames < kMaxReportedFrames ? r.requestable_frames : kMaxReportedFrames;
+  // Each delay query walks from the first frame; once one fails, every later
+  // one meets the same record and fails too, so they are not asked. A header
+  // that claims frames the data lacks then costs one walk, not one per frame.
+  bool delays_readable = r.animated;
   for (int32_t k = 0; k < listed; ++k) {
     FrameReport f;
     f.index = k;
     f.complete = k < r.complete_frames;
-    if (r.animated) {
+    if (delays_readable) {
       int32_t delay = -1;
       if (vellumGetDelayTime(decoder.get(), data, size, k, &delay) == VELLUM_OK) {
         f.delay = delay;
+      } else {
+        delays_readable = false;
       }
     }
     if (static_cast<size_t>(k) < r.segments.frames.size()) {
