@@ -129,6 +129,28 @@ TEST(ToolErrors, FailuresPrintOneLineWithTheResultName) {
   }
 }
 
+TEST(ToolErrors, ClaimedPictureSizeCostsNoMemoryBeforeTheDecode) {
+  // The photo's header made to claim 16000 x 16000 pixels over its 320 x 240
+  // picture: the decode is refused, and the 768,000,000-byte RGB output the
+  // claim sizes must not have been filled before that.
+  std::vector<uint8_t> file = ReadBytes(SamplePath("photo"));
+  ASSERT_EQ(file[14] | file[15] << 8 | file[16] << 16, 320);
+  const uint8_t side[3] = {16000 & 0xFF, 16000 >> 8, 0};
+  std::copy(side, side + 3, file.begin() + 14);
+  std::copy(side, side + 3, file.begin() + 17);
+  std::string dir = ScratchDir();
+  WriteBytes(dir + "/claim.vlm", file);
+  ToolRun run = RunTool({"decode", dir + "/claim.vlm", "-o", dir + "/x.png"});
+  EXPECT_EQ(run.exit_code, 2) << run.err;
+  EXPECT_NE(run.err.find("cannot decode frame 0: the request does not fit the image"),
+            std::string::npos)
+      << run.err;
+#if !defined(__SANITIZE_ADDRESS__)
+  // AddressSanitizer's allocator touches large blocks itself.
+  EXPECT_LT(run.max_rss_kb, 768000000 / 2 / 1024) << "peak memory of the tool, KiB";
+#endif
+}
+
 TEST(ToolErrors, MissingAndUnwritableFiles) {
   std::string dir = ScratchDir();
   ToolRun missing = RunTool({"info", dir + "/none.vlm"});

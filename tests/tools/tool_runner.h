@@ -18,6 +18,7 @@ struct ToolRun {
   int signal = 0;      // the signal that ended it, if one did
   std::string out;
   std::string err;
+  long max_rss_kb = 0;  // peak resident memory of the tool, in KiB
 };
 
 // Runs the tool with `args` and waits for it; its standard output and error

@@ -1,7 +1,9 @@
 // Copyright (c) 2026, the vellumDecoder developers. BSD 2-Clause licence.
 // `vellum decode`: decodes one frame or all frames to PNG or raw files.
 #include <cstdio>
-#include <new>
+#include <cstdlib>
+#include <memory>
+#include <span>
 
 #include "cli/commands.h"
 #include "cli/decoder_handle.h"
@@ -20,6 +22,10 @@ namespace {
 // Output buffers above this are refused rather than attempted: a header may
 // claim 65535 x 65535 pixels (16 GiB of RGBA).
 constexpr uint64_t kMaxOutputBytes = uint64_t{1} << 30;
+
+struct FreeDeleter {
+  void operator()(uint8_t* p) const { std::free(p); }
+};
 
 // OUT-000.png from OUT.png: the frame number goes before the extension.
 std::string NumberedName(const std::string& output, int32_t frame, int32_t frames) {
@@ -108,13 +114,16 @@ int RunDecode(const DecodeArgs& args) {
                     std::to_string(kMaxOutputBytes),
                 kExitFailure);
   }
-  std::vector<uint8_t> pixels;
-  try {
-    pixels.resize(static_cast<size_t>(bytes));
-  } catch (const std::bad_alloc&) {
+  // calloc rather than a zero-filled vector: a large block comes as untouched
+  // zero pages, so a header that claims a huge picture over a small one costs
+  // no memory until the decoder writes, and a refused decode writes nothing.
+  std::unique_ptr<uint8_t, FreeDeleter> block(
+      static_cast<uint8_t*>(std::calloc(static_cast<size_t>(bytes), 1)));
+  if (!block && bytes != 0) {
     return Fail(args.file, "out of memory for a " + std::to_string(bytes) + "-byte output",
                 kExitFailure);
   }
+  std::span<uint8_t> pixels(block.get(), static_cast<size_t>(bytes));
 
   int32_t first = args.all ? 0 : args.frame;
   int32_t last = args.all ? frames - 1 : args.frame;
