@@ -30,6 +30,7 @@ const std::vector<uint8_t> kTrail = {0x02, 0x01, 0xd0};  // TRAIL_R, first slice
 const std::vector<uint8_t> kIntra420 = Stream({kVps, kSps420Size202x152, kPps, kIdr});
 const std::vector<uint8_t> kIntra444 = Stream({kVps, kSps444Size201x151, kPps, kIdr});
 const std::vector<uint8_t> kIntraTenBit = Stream({kVps, kSps420TenBit128x96, kPps, kIdr});
+const std::vector<uint8_t> kIntraMixedDepth = Stream({kVps, kSps420Luma8Chroma10, kPps, kIdr});
 const std::vector<uint8_t> kIntraReorder = Stream({kVps, kSps420Reorder2, kPps, kIdr});
 const std::vector<uint8_t> kIntra422 = Stream({kVps, kSps422Size128x96, kPps, kIdr});
 const std::vector<uint8_t> kPredicted = Stream({kTrail});
@@ -130,6 +131,8 @@ TEST(CheckStreams, NamesTheRecordThatDoesNotFit) {
        "pictures are 4:4:4, the image is 4:2:0"},
       {"4:2:2", [] { return Image(128, 96, {&kIntra422}); }, 0, false, "4:2:2"},
       {"10-bit", [] { return Image(128, 96, {&kIntraTenBit}); }, 0, false, "10-bit"},
+      {"8-bit luma, 10-bit chroma", [] { return Image(128, 96, {&kIntraMixedDepth}); }, 0, false,
+       "8-bit luma and 10-bit chroma"},
       {"reordering", [] { return Image(128, 96, {&kIntraReorder}); }, 0, false,
        "sps_max_num_reorder_pics 2"},
       {"first frame without parameter sets", [] { return Image(202, 152, {&kIdrOnly}); }, 0, false,

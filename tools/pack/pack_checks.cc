@@ -39,7 +39,12 @@ bool CheckSps(const SpsFacts& sps, const PackImage& image, std::string* what) {
     return false;
   }
   if (sps.bit_depth_luma != 8 || sps.bit_depth_chroma != 8) {
-    *what = "pictures are " + std::to_string(sps.bit_depth_luma) + "-bit, the decoder takes 8-bit";
+    const std::string luma = std::to_string(sps.bit_depth_luma) + "-bit";
+    const std::string depth =
+        sps.bit_depth_luma == sps.bit_depth_chroma
+            ? luma
+            : luma + " luma and " + std::to_string(sps.bit_depth_chroma) + "-bit chroma";
+    *what = "pictures are " + depth + ", the decoder takes 8-bit";
     return false;
   }
   PictureSize want = ExpectedPictureSize(image.width, image.height, image.chroma444);
