@@ -7,64 +7,34 @@
 namespace vellum {
 
 CH265Dec::CH265Dec() noexcept
-    : opened(0),
-      pictureCount(0),
-      lastWidth(0),
-      lastHeight(0),
-      nominalWidth(0),
-      nominalHeight(0),
-      headerEnabled(0),
-      planes(),
-      decoderHandle(nullptr) {}
+    : lastWidth(0), lastHeight(0), nominalWidth(0), nominalHeight(0), headerEnabled(0), planes() {}
 
-CH265Dec::~CH265Dec() {
-  CloseDecoder();
-}
-
-void CH265Dec::CloseDecoder() noexcept {
-  if (!opened) return;
-  outputBuffer.Release();
-  hevcClose(decoderHandle);
-  decoderHandle = nullptr;
-  pictureCount = 0;
-  opened = 0;
-}
+CH265Dec::~CH265Dec() = default;
 
 int32_t CH265Dec::Open(OpenParamsX params) noexcept {
-  CloseDecoder();
   nominalWidth = params.word[1];
   nominalHeight = params.word[2];
-  HevcHandle* handle = hevcOpen();
-  if (!handle) return 0;
-  if (!outputBuffer.Allocate(kDefaultPlaneBytes + kHeaderZoneBytes)) {
-    hevcClose(handle);
-    return 0;
-  }
-  decoderHandle = handle;
-  opened = 1;
-  return 1;
+  return session.Open(kDefaultPlaneBytes) ? 1 : 0;  // closes an open decoder first
 }
 
 int32_t CH265Dec::Close() noexcept {
-  if (!opened) return 0;
-  CloseDecoder();
-  return 1;
+  return session.Close() ? 1 : 0;
 }
 
 bool CH265Dec::DeliverPicture(uint8_t** picture, int32_t* pictureSize) noexcept {
-  hevcGetPictureInfo(decoderHandle, &planes.info);
+  hevcGetPictureInfo(session.handle(), &planes.info);
   PictureLayout layout;
   if (!LayOutPicture(planes.info.width, planes.info.height, planes.info.chromaFormat,
                      headerEnabled != 0, &layout) ||
-      !outputBuffer.Reserve(layout.bufferBytes)) {
+      !session.buffer().Reserve(layout.bufferBytes)) {
     return false;
   }
-  uint8_t* buffer = outputBuffer.data();
+  uint8_t* buffer = session.buffer().data();
   planes.planes[0] = buffer + layout.offsetY;
   planes.planes[1] = buffer + layout.offsetU;
   planes.planes[2] = buffer + layout.offsetV;
-  (void)hevcCopyPicture(decoderHandle, &planes);  // the pixel count is known already
-  ++pictureCount;
+  (void)hevcCopyPicture(session.handle(), &planes);  // the pixel count is known already
+  session.CountPicture();
   lastWidth = planes.info.width;
   lastHeight = planes.info.height;
   if (headerEnabled) WriteDecodedPictureHeader(buffer, layout, lastWidth, lastHeight);
@@ -75,9 +45,9 @@ bool CH265Dec::DeliverPicture(uint8_t** picture, int32_t* pictureSize) noexcept 
 
 bool CH265Dec::DeliverReleased(int32_t result, uint8_t** picture, int32_t* pictureSize) noexcept {
   if (result < 0) return false;
-  for (; result > 0; result = hevcNextPicture(decoderHandle)) {
+  for (; result > 0; result = hevcNextPicture(session.handle())) {
     if (!DeliverPicture(picture, pictureSize)) {
-      hevcDiscard(decoderHandle);
+      hevcDiscard(session.handle());
       return false;
     }
   }
@@ -86,16 +56,16 @@ bool CH265Dec::DeliverReleased(int32_t result, uint8_t** picture, int32_t* pictu
 
 int32_t CH265Dec::Decode(const uint8_t* data, int32_t size, uint8_t** picture,
                          int32_t* pictureSize) noexcept {
-  if (!opened || !data || size < 4 || !picture || !pictureSize) return 0;
+  if (!session.IsOpen() || !data || size < 4 || !picture || !pictureSize) return 0;
   if (size == 4) return 1;
   StartCodeSplitter split(data, static_cast<size_t>(size));
   for (UnitSpan unit; split.Next(&unit);) {
     const int32_t result =
-        hevcDecode(decoderHandle, data + unit.offset, static_cast<int32_t>(unit.size));
+        hevcDecode(session.handle(), data + unit.offset, static_cast<int32_t>(unit.size));
     if (!DeliverReleased(result, picture, pictureSize)) return 0;
   }
   // The buffer ends on an access-unit boundary: its last access unit is complete.
-  return DeliverReleased(hevcEndOfBuffer(decoderHandle, false), picture, pictureSize) ? 1 : 0;
+  return DeliverReleased(hevcEndOfBuffer(session.handle(), false), picture, pictureSize) ? 1 : 0;
 }
 
 int32_t CH265Dec::Control(int32_t id, int32_t* value, int32_t reserved) noexcept {

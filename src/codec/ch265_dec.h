@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
+#include "codec/decoder_session.h"
 #include "codec/hevc_handle.h"
-#include "codec/picture_buffer.h"
 #include "vellumCodec.h"
 
 namespace vellum {
@@ -34,18 +34,14 @@ class CH265Dec final : public XVCodec {
   [[nodiscard]] bool DeliverReleased(int32_t result, uint8_t** picture,
                                      int32_t* pictureSize) noexcept;
   [[nodiscard]] bool DeliverPicture(uint8_t** picture, int32_t* pictureSize) noexcept;
-  void CloseDecoder() noexcept;
 
-  int32_t opened;
-  int32_t pictureCount;
   int32_t lastWidth;
   int32_t lastHeight;
   int32_t nominalWidth;   // OpenParamsX word 1; not read
   int32_t nominalHeight;  // OpenParamsX word 2; not read
-  PictureBuffer outputBuffer;
   int32_t headerEnabled;
   OutputPlanes planes;
-  HevcHandle* decoderHandle;
+  DecoderSession session;  // decoder handle, picture buffer and picture count while open
 };
 
 }  // namespace vellum

@@ -23,8 +23,6 @@ int64_t RoundUp8(int32_t x) noexcept {
 H265Dec::H265Dec() noexcept
     : nominalWidth(0),
       nominalHeight(0),
-      opened(0),
-      pictureCount(0),
       lastWidth(0),
       lastHeight(0),
       callbackFn(nullptr),
@@ -37,52 +35,29 @@ H265Dec::H265Dec() noexcept
       lumaOnlyNext(0),
       skipLoopFilter(0),
       lastPicture444(0),
-      planes(),
-      decoderHandle(nullptr) {}
+      planes() {}
 
-H265Dec::~H265Dec() {
-  CloseDecoder();
-}
-
-void H265Dec::CloseDecoder() noexcept {
-  if (!opened) return;
-  outputBuffer.Release();
-  hevcClose(decoderHandle);
-  decoderHandle = nullptr;
-  pictureCount = 0;
-  opened = 0;
-}
+H265Dec::~H265Dec() = default;
 
 int32_t H265Dec::Open(OpenParams params, int32_t reserved) noexcept {
   (void)reserved;
-  CloseDecoder();
+  (void)session.Close();  // an open decoder is closed first, also when this Open fails
   nominalWidth = params.word[1];
   nominalHeight = params.word[2];
-  HevcHandle* handle = hevcOpen();
-  if (!handle) return 0;
   int64_t planeBytes = static_cast<int64_t>(kDefaultPlaneBytes);
   if (fixedSize) {
     const int64_t w8 = RoundUp8(configuredWidth);
     const int64_t h8 = RoundUp8(configuredHeight);
     planeBytes = 3 * (h8 + 1) * w8;
     if (planeBytes < 0 || planeBytes > INT32_MAX || w8 > kMaxRoundedSide || h8 > kMaxRoundedSide) {
-      hevcClose(handle);
       return 0;
     }
   }
-  if (!outputBuffer.Allocate(static_cast<size_t>(planeBytes) + kHeaderZoneBytes)) {
-    hevcClose(handle);
-    return 0;
-  }
-  decoderHandle = handle;
-  opened = 1;
-  return 1;
+  return session.Open(static_cast<size_t>(planeBytes)) ? 1 : 0;
 }
 
 int32_t H265Dec::Close() noexcept {
-  if (!opened) return 0;
-  CloseDecoder();
-  return 1;
+  return session.Close() ? 1 : 0;
 }
 
 int32_t H265Dec::GetCodecType(int32_t* type) noexcept {
@@ -113,7 +88,7 @@ int32_t H265Dec::GetDefaultParams(DefaultParams** params, int32_t reserved) noex
 }
 
 bool H265Dec::DeliverPicture(uint32_t tag) noexcept {
-  hevcGetPictureInfo(decoderHandle, &planes.info);
+  hevcGetPictureInfo(session.handle(), &planes.info);
   const int32_t width = planes.info.width;
   const int32_t height = planes.info.height;
   lastPicture444 = planes.info.chromaFormat == kChroma444 ? 1 : 0;
@@ -128,13 +103,13 @@ bool H265Dec::DeliverPicture(uint32_t tag) noexcept {
   if (!LayOutPicture(width, height, planes.info.chromaFormat, headerEnabled != 0, &layout)) {
     return false;
   }
-  if (!outputBuffer.Reserve(layout.bufferBytes)) return false;
-  uint8_t* buffer = outputBuffer.data();
+  if (!session.buffer().Reserve(layout.bufferBytes)) return false;
+  uint8_t* buffer = session.buffer().data();
   planes.planes[0] = buffer + layout.offsetY;
   planes.planes[1] = buffer + layout.offsetU;
   planes.planes[2] = buffer + layout.offsetV;
-  (void)hevcCopyPicture(decoderHandle, &planes);  // the pixel count is known already
-  ++pictureCount;
+  (void)hevcCopyPicture(session.handle(), &planes);  // the pixel count is known already
+  session.CountPicture();
   lastWidth = planes.info.width;
   lastHeight = planes.info.height;
   if (lastWidth == 0) return true;
@@ -145,9 +120,9 @@ bool H265Dec::DeliverPicture(uint32_t tag) noexcept {
 
 H265Dec::Outcome H265Dec::DeliverReleased(int32_t result, uint32_t tag) noexcept {
   if (result < 0) return Outcome::kDecodeError;
-  for (; result > 0; result = hevcNextPicture(decoderHandle)) {
+  for (; result > 0; result = hevcNextPicture(session.handle())) {
     if (!DeliverPicture(tag)) {
-      hevcDiscard(decoderHandle);
+      hevcDiscard(session.handle());
       return Outcome::kDeliveryFailed;
     }
   }
@@ -157,7 +132,7 @@ H265Dec::Outcome H265Dec::DeliverReleased(int32_t result, uint32_t tag) noexcept
 int32_t H265Dec::Decode(const uint8_t* data, int32_t size, uint32_t tag,
                         int32_t reserved) noexcept {
   (void)reserved;
-  if (!opened || !data || size < 4) return 0;
+  if (!session.IsOpen() || !data || size < 4) return 0;
   if (size == 4) {
     lumaOnlyNext = 0;
     return 1;
@@ -166,13 +141,13 @@ int32_t H265Dec::Decode(const uint8_t* data, int32_t size, uint32_t tag,
   Outcome outcome = Outcome::kDelivered;
   for (UnitSpan unit; outcome == Outcome::kDelivered && split.Next(&unit);) {
     const int32_t result =
-        hevcDecodeWithFlags(decoderHandle, data + unit.offset, static_cast<int32_t>(unit.size),
+        hevcDecodeWithFlags(session.handle(), data + unit.offset, static_cast<int32_t>(unit.size),
                             lumaOnlyNext != 0, skipLoopFilter != 0);
     outcome = DeliverReleased(result, tag);
   }
   // The buffer ends on an access-unit boundary: its last access unit is complete.
   if (outcome == Outcome::kDelivered) {
-    outcome = DeliverReleased(hevcEndOfBuffer(decoderHandle, true), tag);
+    outcome = DeliverReleased(hevcEndOfBuffer(session.handle(), true), tag);
   }
   lumaOnlyNext = 0;
   if (outcome == Outcome::kDecodeError) lastPicture444 = 0;
@@ -180,8 +155,8 @@ int32_t H265Dec::Decode(const uint8_t* data, int32_t size, uint32_t tag,
 }
 
 int32_t H265Dec::Drain() noexcept {
-  if (!opened) return 0;
-  const Outcome outcome = DeliverReleased(hevcDrain(decoderHandle, true), 0);
+  if (!session.IsOpen()) return 0;
+  const Outcome outcome = DeliverReleased(hevcDrain(session.handle(), true), 0);
   if (outcome == Outcome::kDecodeError) lastPicture444 = 0;
   return outcome == Outcome::kDelivered ? 1 : 0;
 }

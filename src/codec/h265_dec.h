@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
+#include "codec/decoder_session.h"
 #include "codec/hevc_handle.h"
-#include "codec/picture_buffer.h"
 #include "cpu/cpu_score.h"
 #include "vellumCodec.h"
 
@@ -44,18 +44,14 @@ class H265Dec final : public VCodec {
   [[nodiscard]] Outcome DeliverReleased(int32_t result, uint32_t tag) noexcept;
   [[nodiscard]] bool DeliverPicture(uint32_t tag) noexcept;
   [[nodiscard]] int32_t Drain() noexcept;
-  void CloseDecoder() noexcept;
 
   int32_t nominalWidth;   // OpenParams word 1; not read
   int32_t nominalHeight;  // OpenParams word 2; not read
-  int32_t opened;
-  int32_t pictureCount;  // pictures delivered since Open
   int32_t lastWidth;
   int32_t lastHeight;
   DecodeCallback callbackFn;
   void* callbackContext2;  // not read
   void* callbackContext;
-  PictureBuffer outputBuffer;
   int32_t headerEnabled;
   int32_t fixedSize;
   int32_t configuredWidth;
@@ -64,7 +60,7 @@ class H265Dec final : public VCodec {
   int32_t skipLoopFilter;  // sticky for the object's life
   int32_t lastPicture444;
   OutputPlanes planes;
-  HevcHandle* decoderHandle;
+  DecoderSession session;  // decoder handle, picture buffer and picture count while open
   CpuScore cpuScore;
 };
 

@@ -1,0 +1,35 @@
+// Copyright (c) 2026, the vellumDecoder developers. BSD 2-Clause licence.
+// Opening and closing of a codec object's decoder handle and picture buffer.
+#include "codec/decoder_session.h"
+
+#include <cstdint>
+
+namespace vellum {
+
+DecoderSession::~DecoderSession() {
+  (void)Close();  // whether it was open does not matter here
+}
+
+bool DecoderSession::Open(size_t planeBytes) noexcept {
+  (void)Close();  // reopening starts afresh
+  if (planeBytes > SIZE_MAX - kHeaderZoneBytes) return false;
+  HevcHandle* handle = hevcOpen();
+  if (!handle) return false;
+  if (!buffer_.Allocate(kHeaderZoneBytes + planeBytes)) {
+    hevcClose(handle);
+    return false;
+  }
+  handle_ = handle;
+  return true;
+}
+
+bool DecoderSession::Close() noexcept {
+  if (!handle_) return false;
+  buffer_.Release();
+  hevcClose(handle_);
+  handle_ = nullptr;
+  pictureCount_ = 0;
+  return true;
+}
+
+}  // namespace vellum

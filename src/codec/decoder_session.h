@@ -1,0 +1,46 @@
+// Copyright (c) 2026, the vellumDecoder developers. BSD 2-Clause licence.
+// DecoderSession: the open state that H265Dec and CH265Dec share, with its opening and closing.
+#ifndef VELLUM_CODEC_DECODER_SESSION_H_
+#define VELLUM_CODEC_DECODER_SESSION_H_
+
+#include <cstddef>
+#include <cstdint>
+
+#include "codec/hevc_handle.h"
+#include "codec/picture_buffer.h"
+
+namespace vellum {
+
+// What a codec object holds while it is open: a decoder handle, the picture buffer and the
+// count of pictures delivered since Open. Open from a successful Open until Close or
+// destruction.
+class DecoderSession {
+ public:
+  DecoderSession() noexcept = default;
+  ~DecoderSession();
+  DecoderSession(const DecoderSession&) = delete;
+  DecoderSession& operator=(const DecoderSession&) = delete;
+
+  // Closes the session if it is open, then opens a handle and allocates a picture buffer of
+  // kHeaderZoneBytes + planeBytes bytes. False when either fails; the session is closed then
+  // and holds nothing.
+  [[nodiscard]] bool Open(size_t planeBytes) noexcept;
+
+  // Frees the picture buffer, closes the handle and resets the picture count. True if the
+  // session was open; a closed session is left as it is.
+  bool Close() noexcept;
+
+  bool IsOpen() const noexcept { return handle_ != nullptr; }
+  HevcHandle* handle() const noexcept { return handle_; }
+  PictureBuffer& buffer() noexcept { return buffer_; }
+  void CountPicture() noexcept { ++pictureCount_; }
+
+ private:
+  HevcHandle* handle_ = nullptr;
+  PictureBuffer buffer_;
+  int32_t pictureCount_ = 0;
+};
+
+}  // namespace vellum
+
+#endif  // VELLUM_CODEC_DECODER_SESSION_H_
