@@ -1,0 +1,70 @@
+#!/bin/sh
+# Copyright (c) 2026, the vellumDecoder developers. BSD 2-Clause licence.
+# Builds the seed corpora of the three fuzzers from tests/fixtures/*.hevc and samples/*.vlm,
+# each seed being a file with the harness's option bytes in front (see the harness sources).
+# Usage: fuzz/make-corpus.sh OUTDIR   (creates OUTDIR/codec, OUTDIR/decode_image, OUTDIR/container)
+set -eu
+
+here=$(cd "$(dirname "$0")/.." && pwd)
+out=${1:?usage: make-corpus.sh OUTDIR}
+mkdir -p "$out/codec" "$out/decode_image" "$out/container"
+
+# bytes V...: writes each value (0-255) as one byte.
+bytes() {
+  for v in "$@"; do printf "\\$(printf %03o "$v")"; done
+}
+
+# le16 V: a 16-bit value, little-endian.
+le16() {
+  bytes $(($1 & 255)) $(($1 >> 8))
+}
+
+for f in "$here"/tests/fixtures/*.hevc; do
+  name=$(basename "$f" .hevc)
+  # The 4K photo takes long to decode and adds nothing the 1080p one lacks.
+  case $name in photo_420_3840x2160) continue ;; esac
+  # H265Dec cut at every start code, with the header zone; H265Dec in one piece, fixed size
+  # 128x48 and loop filters off; CH265Dec cut at every start code, with the header zone.
+  { bytes 2 255 123; cat "$f"; } >"$out/codec/$name-h265"
+  { bytes 12 0 123; cat "$f"; } >"$out/codec/$name-fixed"
+  { bytes 3 255 0; cat "$f"; } >"$out/codec/$name-x"
+
+  # Wrapped into a container: size from the name, 4:4:4 and alpha flags from the name.
+  size=$(echo "$name" | sed -n 's/.*_\([0-9]*x[0-9]*\)$/\1/p')
+  [ -n "$size" ] || continue
+  w=${size%x*}
+  h=${size#*x}
+  flags=1
+  case $name in *444*) flags=$((flags | 128)) ;; esac
+  case $name in alpha*) flags=$((flags | 32)) ;; esac
+  case $name in anim*|ponly*|reorder_8f*) flags=$((flags | 64)) ;; esac
+  # RGBA at the image size; RGB24 scaled down with the portable routines.
+  { bytes 35 0 0 0 0; le16 $flags; le16 "$w"; le16 "$h"; cat "$f"; } \
+    >"$out/decode_image/$name-rgba"
+  { bytes 41 0 200 100 1; le16 $flags; le16 "$w"; le16 "$h"; cat "$f"; } \
+    >"$out/decode_image/$name-small"
+  # Planar and premultiplied from a header 6 pixels smaller than the pictures: the top-left
+  # part of each plane, row by row.
+  { bytes 32 0 0 0 0; le16 $flags; le16 $((w - 6)); le16 $((h - 6)); cat "$f"; } \
+    >"$out/decode_image/$name-planar-crop"
+  { bytes 37 0 0 0 0; le16 $((flags | 32)); le16 $((w - 6)); le16 $((h - 6)); cat "$f"; } \
+    >"$out/decode_image/$name-premultiplied-crop"
+  # RGB planes: 4:4:4 pictures packed as they are, 4:2:0 ones refused.
+  { bytes 36 0 0 0 0; le16 $((flags | 256)); le16 "$w"; le16 "$h"; cat "$f"; } \
+    >"$out/decode_image/$name-rgbplanes"
+done
+
+for f in "$here"/samples/*.vlm; do
+  name=$(basename "$f" .vlm)
+  # Planar, RGBA, premultiplied, a replay (frame 3, then frame 1 from a prefix, premultiplied)
+  # and BGR24 scaled up.
+  { bytes 0 0 0 0 0; cat "$f"; } >"$out/decode_image/$name-planar"
+  { bytes 3 0 0 0 0; cat "$f"; } >"$out/decode_image/$name-rgba"
+  { bytes 5 0 0 0 0; cat "$f"; } >"$out/decode_image/$name-premultiplied"
+  { bytes 197 19 7 3 0; cat "$f"; } >"$out/decode_image/$name-replay"
+  { bytes 18 0 30 40 1; cat "$f"; } >"$out/decode_image/$name-larger"
+  # The info tags the samples carry (0x0100 photo, 0x0200 animation) and one that is absent.
+  { le16 256; bytes 0 64; cat "$f"; } >"$out/container/$name-0100"
+  { le16 512; bytes 11 128; cat "$f"; } >"$out/container/$name-0200"
+  { le16 4660; bytes 255 0; cat "$f"; } >"$out/container/$name-absent"
+done
