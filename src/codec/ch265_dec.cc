@@ -25,16 +25,11 @@ bool CH265Dec::DeliverPicture(uint8_t** picture, int32_t* pictureSize) noexcept 
   hevcGetPictureInfo(session.handle(), &planes.info);
   PictureLayout layout;
   if (!LayOutPicture(planes.info.width, planes.info.height, planes.info.chromaFormat,
-                     headerEnabled != 0, &layout) ||
-      !session.buffer().Reserve(layout.bufferBytes)) {
+                     headerEnabled != 0, &layout)) {
     return false;
   }
-  uint8_t* buffer = session.buffer().data();
-  planes.planes[0] = buffer + layout.offsetY;
-  planes.planes[1] = buffer + layout.offsetU;
-  planes.planes[2] = buffer + layout.offsetV;
-  (void)hevcCopyPicture(session.handle(), &planes);  // the pixel count is known already
-  session.CountPicture();
+  uint8_t* buffer = session.CopyPicture(layout, &planes);
+  if (!buffer) return false;
   lastWidth = planes.info.width;
   lastHeight = planes.info.height;
   if (headerEnabled) WriteDecodedPictureHeader(buffer, layout, lastWidth, lastHeight);

@@ -32,4 +32,15 @@ bool DecoderSession::Close() noexcept {
   return true;
 }
 
+uint8_t* DecoderSession::CopyPicture(const PictureLayout& layout, OutputPlanes* planes) noexcept {
+  if (!buffer_.Reserve(layout.bufferBytes)) return nullptr;
+  uint8_t* buffer = buffer_.data();
+  planes->planes[0] = buffer + layout.offsetY;
+  planes->planes[1] = buffer + layout.offsetU;
+  planes->planes[2] = buffer + layout.offsetV;
+  (void)hevcCopyPicture(handle_, planes);  // the pixel count is known already
+  ++pictureCount_;
+  return buffer;
+}
+
 }  // namespace vellum

@@ -32,8 +32,11 @@ class DecoderSession {
 
   bool IsOpen() const noexcept { return handle_ != nullptr; }
   HevcHandle* handle() const noexcept { return handle_; }
-  PictureBuffer& buffer() noexcept { return buffer_; }
-  void CountPicture() noexcept { ++pictureCount_; }
+
+  // Makes room for a picture of `layout`, copies the handle's released picture into the
+  // buffer at the layout's plane offsets and counts it. Returns the buffer, or null when
+  // it could not grow.
+  [[nodiscard]] uint8_t* CopyPicture(const PictureLayout& layout, OutputPlanes* planes) noexcept;
 
  private:
   HevcHandle* handle_ = nullptr;

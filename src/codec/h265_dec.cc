@@ -103,13 +103,8 @@ bool H265Dec::DeliverPicture(uint32_t tag) noexcept {
   if (!LayOutPicture(width, height, planes.info.chromaFormat, headerEnabled != 0, &layout)) {
     return false;
   }
-  if (!session.buffer().Reserve(layout.bufferBytes)) return false;
-  uint8_t* buffer = session.buffer().data();
-  planes.planes[0] = buffer + layout.offsetY;
-  planes.planes[1] = buffer + layout.offsetU;
-  planes.planes[2] = buffer + layout.offsetV;
-  (void)hevcCopyPicture(session.handle(), &planes);  // the pixel count is known already
-  session.CountPicture();
+  uint8_t* buffer = session.CopyPicture(layout, &planes);
+  if (!buffer) return false;
   lastWidth = planes.info.width;
   lastHeight = planes.info.height;
   if (lastWidth == 0) return true;
