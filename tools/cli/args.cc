@@ -113,6 +113,16 @@ Option Flag(const char* name, bool* target) {
   return Option{name, nullptr, false, [target](const std::string&) { return *target = true; }, ""};
 }
 
+// -o / --output with a non-empty file name.
+Option OutputOption(std::string* target) {
+  return Option{"--output", "-o", true,
+                [target](const std::string& v) {
+                  *target = v;
+                  return !v.empty();
+                },
+                "a file name"};
+}
+
 bool OneFile(const std::vector<std::string>& positional, std::string* file, std::string* why) {
   if (positional.size() != 1) {
     *why = positional.empty() ? "missing input FILE" : "more than one input file: " + positional[1];
@@ -132,12 +142,7 @@ bool ParseInfo(int argc, const char* const* argv, InfoArgs* a, std::string* why)
 bool ParseDecode(int argc, const char* const* argv, DecodeArgs* a, std::string* why) {
   bool frame_given = false;
   std::vector<Option> options = {
-      {"--output", "-o", true,
-       [a](const std::string& v) {
-         a->output = v;
-         return !v.empty();
-       },
-       "a file name"},
+      OutputOption(&a->output),
       {"--frame", nullptr, true,
        [a, &frame_given](const std::string& v) {
          uint64_t n = 0;
@@ -180,12 +185,7 @@ bool ParseDecode(int argc, const char* const* argv, DecodeArgs* a, std::string* 
 bool ParsePack(int argc, const char* const* argv, PackArgs* a, std::string* why) {
   bool size_given = false;
   std::vector<Option> options = {
-      {"--output", "-o", true,
-       [a](const std::string& v) {
-         a->output = v;
-         return !v.empty();
-       },
-       "a file name"},
+      OutputOption(&a->output),
       {"--size", nullptr, true,
        [a, &size_given](const std::string& v) { return size_given = ParseSize(v, &a->size); },
        "WxH (1 to 65535 each)"},
