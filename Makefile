@@ -4,12 +4,16 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD ?= build
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build build-asan check test test-asan demo bench install clean
+.PHONY: all deps deps-build build build-asan check test test-asan demo bench install clean
 
 all: build
 
+# Package groups live in scripts/deps/*.list; the demo needs only the build's.
+deps-build:
+	./scripts/install-deps.sh build
+
 deps:
-	./scripts/install-deps.sh
+	./scripts/install-deps.sh build test
 
 $(BUILD)/release/CMakeCache.txt:
 	cmake -S . -B $(BUILD)/release -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)

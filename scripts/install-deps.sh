@@ -1,15 +1,26 @@
 #!/bin/sh
-# Installs every Debian package the build, the tests, the tools and the
-# benchmarks need. Installs only what is missing, so running it again is cheap.
+# Copyright (c) 2026, the vellumDecoder developers. BSD 2-Clause licence.
+# Installs the Debian packages of the named groups, only those missing, so
+# running it again is cheap. Each group is a list in scripts/deps/GROUP.list,
+# one package a line, '#' starting a comment.
+# Usage: scripts/install-deps.sh [GROUP...]   (default: build test)
 set -eu
 
-PACKAGES="build-essential cmake pkg-config make
-  libavcodec-dev libavutil-dev libyuv-dev libpng-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
-  x265 ffmpeg valgrind binutils python3"
+here=$(cd "$(dirname "$0")" && pwd)
+groups=${*:-build test}
+
+packages=""
+for g in $groups; do
+  list="$here/deps/$g.list"
+  if [ ! -f "$list" ]; then
+    echo "install-deps.sh: no package group '$g' (no $list)" >&2
+    exit 2
+  fi
+  packages="$packages $(sed -e 's/#.*//' "$list" | tr -s ' \n' ' ')"
+done
 
 missing=""
-for p in $PACKAGES; do
+for p in $packages; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed"; then
     missing="$missing $p"
   fi
@@ -21,7 +32,14 @@ fi
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then
-  SUDO="sudo"
+  if command -v sudo >/dev/null 2>&1; then
+    SUDO="sudo"
+  else
+    echo "install-deps.sh: these Debian packages are missing:$missing" >&2
+    echo "install-deps.sh: run this script as root, or install them with" >&2
+    echo "  apt-get install$missing" >&2
+    exit 1
+  fi
 fi
 echo "installing:$missing"
 $SUDO apt-get update -q
