@@ -53,6 +53,10 @@ TEST(ParseArgs, AcceptsEveryCommandForm) {
        }},
       {{"decode", "a.vlm", "-o", "x", "--raw", "rgba-premultiplied"},
        [](const Args& a) { EXPECT_EQ(a.decode.raw_format, VELLUM_OUT_RGBA_PREMULTIPLIED); }},
+      {{"decode", "a.vlm", "-o", "x", "--fit=128"}, [](const Args& a) {
+         EXPECT_EQ(a.decode.fit, 128u);
+         EXPECT_FALSE(a.decode.size.has_value());
+       }},
       {{"pack",
         "-o",
         "o.vlm",
@@ -131,6 +135,9 @@ TEST(ParseArgs, RejectsUsageErrorsWithAReason) {
       {{"decode", "a.vlm", "-o", "x", "--size", "65536x5"}, "is not WxH"},
       {{"decode", "a.vlm", "-o", "x", "--size", "5x"}, "is not WxH"},
       {{"decode", "a.vlm", "-o", "x", "--size", "+5x5"}, "is not WxH"},
+      {{"decode", "a.vlm", "-o", "x", "--fit", "0"}, "--fit: \"0\" is not a box size"},
+      {{"decode", "a.vlm", "-o", "x", "--fit", "65536"}, "is not a box size"},
+      {{"decode", "a.vlm", "-o", "x", "--fit", "9", "--size", "4x4"}, "exclude each other"},
       {{"decode", "a.vlm", "-o", "x", "--raw", "rgb"}, "--raw: \"rgb\" is not a raw format"},
       {{"decode", "a.vlm", "-o", "x", "--raw", "rgba", "--premultiplied"}, "exclude each other"},
       {{"pack", "--size", "8x8", "--frame", "f"}, "pack needs -o OUT"},

@@ -157,6 +157,12 @@ bool ParseDecode(int argc, const char* const* argv, DecodeArgs* a, std::string* 
          return ParseSize(v, &s) && ((a->size = s), true);
        },
        "WxH (1 to 65535 each)"},
+      {"--fit", nullptr, true,
+       [a](const std::string& v) {
+         uint64_t n = 0;
+         return ParseNumber(v, 65535, &n) && n > 0 && ((a->fit = static_cast<uint32_t>(n)), true);
+       },
+       "a box size (1 to 65535)"},
       Flag("--premultiplied", &a->premultiplied),
       {"--raw", nullptr, true,
        [a](const std::string& v) { return (a->raw_format = RawFormatByName(v)).has_value(); },
@@ -173,6 +179,10 @@ bool ParseDecode(int argc, const char* const* argv, DecodeArgs* a, std::string* 
   }
   if (a->all && frame_given) {
     *why = "--frame and --all exclude each other";
+    return false;
+  }
+  if (a->size && a->fit) {
+    *why = "--size and --fit exclude each other";
     return false;
   }
   if (a->premultiplied && a->raw_format) {

@@ -27,6 +27,7 @@ struct DecodeArgs {
   int32_t frame = 0;
   bool all = false;
   std::optional<Size2> size;
+  std::optional<uint32_t> fit;  // scale to fit inside fit x fit, keeping the aspect ratio
   bool premultiplied = false;
   std::optional<int32_t> raw_format;  // a VELLUM_OUT_* value
 };

@@ -102,6 +102,9 @@ int RunDecode(const DecodeArgs& args) {
                                         : VELLUM_OUT_RGB24;
   uint32_t width = args.size ? args.size->width : static_cast<uint32_t>(header.width);
   uint32_t height = args.size ? args.size->height : static_cast<uint32_t>(header.height);
+  if (args.fit) {
+    FitInside(*args.fit, &width, &height);
+  }
   // vellumParseHeader does not report the chroma layout, which sizes the
   // planar output; the tool's own listing reads it from the header flags.
   SegmentList segments = ListSegments(file);

@@ -2,6 +2,8 @@
 // Output format names and buffer sizes.
 #include "cli/output_format.h"
 
+#include <algorithm>
+
 #include <vellum/vellumDecoder.h>
 
 namespace vellum::tools {
@@ -44,6 +46,19 @@ uint64_t OutputBytes(int32_t format, uint32_t width, uint32_t height, bool chrom
     default:
       return 0;
   }
+}
+
+void FitInside(uint32_t box, uint32_t* width, uint32_t* height) {
+  const uint64_t w = *width;
+  const uint64_t h = *height;
+  if (w <= box && h <= box) {
+    return;
+  }
+  const uint64_t longer = w > h ? w : h;
+  const uint64_t shorter = (std::min(w, h) * box + longer / 2) / longer;
+  const auto fitted = static_cast<uint32_t>(shorter > 0 ? shorter : 1);
+  *width = w >= h ? box : fitted;
+  *height = w >= h ? fitted : box;
 }
 
 }  // namespace vellum::tools

@@ -19,6 +19,11 @@ namespace vellum::tools {
 // W x H for 4:4:4. 0 for a format the decoder does not write.
 [[nodiscard]] uint64_t OutputBytes(int32_t format, uint32_t width, uint32_t height, bool chroma444);
 
+// The size of a width x height image scaled to fit inside box x box with its
+// aspect ratio kept (the shorter side rounded, at least 1); an image that
+// already fits keeps its size.
+void FitInside(uint32_t box, uint32_t* width, uint32_t* height);
+
 }  // namespace vellum::tools
 
 #endif  // VELLUM_TOOLS_CLI_OUTPUT_FORMAT_H_

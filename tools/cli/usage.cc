@@ -13,12 +13,13 @@ const char* UsageText() {
       are complete in the file, the colour table and every additional-info
       record. --json prints the same as one JSON object.
 
-  vellum decode FILE -o OUT [--frame N | --all] [--size WxH]
+  vellum decode FILE -o OUT [--frame N | --all] [--size WxH | --fit N]
                 [--premultiplied | --raw FORMAT]
       Decode frame N (default 0) to the PNG file OUT: RGBA when the image has
       an alpha plane, RGB otherwise. --all decodes every frame in order to
       numbered files: -o f.png writes f-000.png, f-001.png, ... --size scales
-      to W x H pixels.
+      to W x H pixels; --fit scales down to fit inside N x N pixels, keeping
+      the aspect ratio (thumbnails).
       --premultiplied writes RGBA premultiplied by alpha. --raw writes the
       decoder's output bytes instead of PNG, in FORMAT: yuv, rgb24, bgr24,
       rgba, bgra or rgba-premultiplied.
