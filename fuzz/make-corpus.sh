@@ -1,13 +1,14 @@
 #!/bin/sh
 # Copyright (c) 2026, the vellumDecoder developers. BSD 2-Clause licence.
-# Builds the seed corpora of the three fuzzers from tests/fixtures/*.hevc and samples/*.vlm,
+# Builds the seed corpora of the fuzzers from tests/fixtures/*.hevc and samples/*.vlm,
 # each seed being a file with the harness's option bytes in front (see the harness sources).
-# Usage: fuzz/make-corpus.sh OUTDIR   (creates OUTDIR/codec, OUTDIR/decode_image, OUTDIR/container)
+# Usage: fuzz/make-corpus.sh OUTDIR
+#   (creates OUTDIR/codec, OUTDIR/decode_image, OUTDIR/container, OUTDIR/pixbuf_loader)
 set -eu
 
 here=$(cd "$(dirname "$0")/.." && pwd)
 out=${1:?usage: make-corpus.sh OUTDIR}
-mkdir -p "$out/codec" "$out/decode_image" "$out/container"
+mkdir -p "$out/codec" "$out/decode_image" "$out/container" "$out/pixbuf_loader"
 
 # bytes V...: writes each value (0-255) as one byte.
 bytes() {
@@ -67,4 +68,9 @@ for f in "$here"/samples/*.vlm; do
   { le16 256; bytes 0 64; cat "$f"; } >"$out/container/$name-0100"
   { le16 512; bytes 11 128; cat "$f"; } >"$out/container/$name-0200"
   { le16 4660; bytes 255 0; cat "$f"; } >"$out/container/$name-absent"
+  # The loader: 1-byte chunks at the image size, chunks up to 1 KiB scaled down, up to 64
+  # bytes scaled up.
+  { bytes 0 0 0 1; cat "$f"; } >"$out/pixbuf_loader/$name-bytes"
+  { bytes 253 40 30 133; cat "$f"; } >"$out/pixbuf_loader/$name-small"
+  { bytes 254 9 5 7; cat "$f"; } >"$out/pixbuf_loader/$name-larger"
 done
