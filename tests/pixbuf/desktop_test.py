@@ -87,13 +87,11 @@ class Thumbnailers(unittest.TestCase):
         fields = entry(kind)
         self.assertEqual(fields["MimeType"], "image/x-vellum;")
         argv = fields["Exec"].split()
+        self.assertEqual(argv[0], fields["TryExec"])
         if kind == "vellum":
-            # The entry names the installed tool; the test runs the built one.
-            self.assertTrue(argv[0].endswith("/vellum"), argv)
-            self.assertEqual(fields["TryExec"], argv[0])
+            # The entry runs the installed tool; the test runs the built one.
+            self.assertEqual(argv[0], "vellum")
             argv[0] = VELLUM
-        else:
-            self.assertEqual(argv[0], fields["TryExec"])
         subst = {"%s": str(size), "%u": "file://" + os.path.abspath(source),
                  "%i": source, "%o": out}
         argv = [subst.get(a, a) for a in argv]

@@ -55,14 +55,20 @@ static int DelayOf(const VellumAnimation* a, int index) {
   return g_array_index(a->delays, int, index);
 }
 
+/* Milliseconds of one pass over the complete frames. */
+static gint64 LoopLength(const VellumAnimation* a) {
+  gint64 total = 0;
+  for (int i = 0; i < CompleteFrames(a); ++i) total += DelayOf(a, i);
+  return total;
+}
+
 /* The frame shown `position` ms after the start, and where that frame began
  * within its loop (*frameStart). */
 static int FrameAt(const VellumAnimation* a, gint64 position, gint64* frameStart) {
   const int complete = CompleteFrames(a);
   *frameStart = 0;
   if (complete == 0) return 0;
-  gint64 total = 0;
-  for (int i = 0; i < complete; ++i) total += DelayOf(a, i);
+  const gint64 total = LoopLength(a);
   if (position >= total) {
     if (a->loading) {
       /* Waiting for the next frame: stay on the last complete one. */
@@ -170,8 +176,7 @@ static int vellum_animation_iter_get_delay_time(GdkPixbufAnimationIter* iterator
   gint64 frameStart = 0;
   const int index = FrameAt(a, iter->positionMs, &frameStart);
   gint64 loopPosition = iter->positionMs;
-  gint64 total = 0;
-  for (int i = 0; i < CompleteFrames(a); ++i) total += DelayOf(a, i);
+  const gint64 total = LoopLength(a);
   if (loopPosition >= total) {
     if (a->loading) return -1; /* until the next frame arrives */
     loopPosition %= total;

@@ -111,6 +111,7 @@ static GdkPixbuf* NewFramePixbuf(const LoadContext* ctx) {
 static gboolean TakeHeader(LoadContext* ctx, GError** error) {
   const guint8* data = ctx->data->data;
   const guint len = ctx->data->len;
+  if (len == 0) return TRUE;
   if (memcmp(data, kMagic, MIN(len, sizeof kMagic)) != 0) {
     return Fail(ctx, error, GDK_PIXBUF_ERROR_UNKNOWN_TYPE,
                 "Not a VELLUM image: the file does not start with \"VELLUM\"");
@@ -278,8 +279,8 @@ static gboolean StopLoad(gpointer context, GError** error) {
     ok = ctx->data->len == 0
              ? Fail(ctx, error, GDK_PIXBUF_ERROR_CORRUPT_IMAGE, "VELLUM image file is empty")
              : Fail(ctx, error, GDK_PIXBUF_ERROR_CORRUPT_IMAGE,
-                    "VELLUM image is truncated: the file ends before its header is complete "
-                    "(%u bytes)",
+                    "VELLUM image is truncated or has no image header: the file ends before "
+                    "one is complete (%u bytes)",
                     ctx->data->len);
   } else if (ok && ctx->decoded < ctx->frames) {
     ok = Fail(ctx, error, GDK_PIXBUF_ERROR_CORRUPT_IMAGE,
