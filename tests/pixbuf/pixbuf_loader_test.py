@@ -6,7 +6,8 @@ writes for the same request. The environment (GDK_PIXBUF_MODULE_FILE naming
 the built module, XDG_DATA_DIRS with the image/x-vellum MIME type) comes from
 make_test_env.sh through ctest.
 
-Usage: pixbuf_loader_test.py VELLUM SAMPLES_DIR
+Usage: pixbuf_loader_test.py VELLUM SAMPLES_DIR ENV_DIR
+  ENV_DIR: make_test_env.sh's output, which holds anim-alpha.vlm.
 """
 import json
 import os
@@ -27,6 +28,7 @@ from pixbuf_test_support import pixels, read  # noqa: E402
 
 VELLUM = ""
 SAMPLES = ""
+ENV = ""
 TAG_FRAME = 0xFFE0
 
 
@@ -121,7 +123,7 @@ def random_chunks(data, seed):
     return chunks
 
 
-def animation_frames(anim):
+def animation_frames(anim, count=None):
     """(pixels, delay) of each frame, played by the animation's iterator on a
     clock that advances by exactly each delay; one frame past the end to
     check the loop."""
@@ -129,7 +131,7 @@ def animation_frames(anim):
     t.tv_sec, t.tv_usec = 1000, 0
     it = anim.get_iter(t)
     frames = []
-    for _ in range(ANIMATION_FRAMES + 1):
+    for _ in range((count or ANIMATION_FRAMES) + 1):
         frames.append((pixels(it.get_pixbuf()), it.get_delay_time()))
         usec = t.tv_usec + it.get_delay_time() * 1000
         t.tv_sec, t.tv_usec = t.tv_sec + usec // 1000000, usec % 1000000
@@ -198,6 +200,19 @@ class Animation(unittest.TestCase):
                 self.assertEqual(frames[k][1], meta["frames"][k]["delay"] * 10)
         self.assertEqual(frames[n], frames[0])  # loops
         self.assertEqual(pixels(anim.get_static_image()), frames[0][0])
+
+    def test_animation_with_alpha_plane(self):
+        path = os.path.join(ENV, "anim-alpha.vlm")
+        data = read(path)
+        want = [(reference(path, True, frame=k), d) for k, d in ((0, 70), (1, 30))]
+        self.assertNotEqual(want[0][0], want[1][0])
+        anim = GdkPixbuf.PixbufAnimation.new_from_file(path)
+        self.assertTrue(anim.get_static_image().get_has_alpha())
+        self.assertEqual(animation_frames(anim, 2), want + want[:1])
+        feed = Feed(data, one_byte(data), by_type=True)
+        updated = [e[1] for e in feed.events if e[0] == "updated"]
+        self.assertEqual(updated, frame_ends(data))
+        self.assertEqual(animation_frames(feed.loader.get_animation(), 2), want + want[:1])
 
     def test_still_is_a_static_animation(self):
         anim = GdkPixbuf.PixbufAnimation.new_from_file(sample("photo"))
@@ -363,8 +378,8 @@ class Failures(unittest.TestCase):
 
 
 def main():
-    global VELLUM, SAMPLES, ANIMATION_FRAMES
-    VELLUM, SAMPLES = sys.argv[1], sys.argv[2]
+    global VELLUM, SAMPLES, ENV, ANIMATION_FRAMES
+    VELLUM, SAMPLES, ENV = sys.argv[1], sys.argv[2], sys.argv[3]
     ANIMATION_FRAMES = info(sample("animation"))["frameCount"]
     unittest.main(argv=sys.argv[:1], verbosity=2)
 
