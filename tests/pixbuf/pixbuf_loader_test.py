@@ -107,6 +107,19 @@ class Feed:
     def kinds(self):
         return [e[0] for e in self.events]
 
+    def check_delivery(self, test, ends, max_chunk):
+        """Each frame is announced once its records are complete, and soon
+        after: the loader may wait for an eighth of the bytes since the last
+        frame (plus the write that brings them) before it looks again."""
+        progress = [e[1] for e in self.events if e[0] == "prepared"]
+        updated = [e[1] for e in self.events if e[0] == "updated"]
+        test.assertEqual(len(updated), len(ends))
+        for k, (at, end) in enumerate(zip(updated, ends)):
+            test.assertGreaterEqual(at, end, "frame %d announced before it is complete" % k)
+            since = progress[0] if k == 0 else updated[k - 1]
+            test.assertLessEqual(at - end, (at - since) // 8 + max_chunk, "frame %d late" % k)
+        return updated
+
 
 def one_byte(data):
     return [1] * len(data)
@@ -210,8 +223,7 @@ class Animation(unittest.TestCase):
         self.assertTrue(anim.get_static_image().get_has_alpha())
         self.assertEqual(animation_frames(anim, 2), want + want[:1])
         feed = Feed(data, one_byte(data), by_type=True)
-        updated = [e[1] for e in feed.events if e[0] == "updated"]
-        self.assertEqual(updated, frame_ends(data))
+        feed.check_delivery(self, frame_ends(data), 1)
         self.assertEqual(animation_frames(feed.loader.get_animation(), 2), want + want[:1])
 
     def test_still_is_a_static_animation(self):
@@ -243,8 +255,8 @@ class Incremental(unittest.TestCase):
                 # frame's records are.
                 prepared = [e for e in feed.events if e[0] == "prepared"][0]
                 self.assertEqual(prepared[1], 21)
+                feed.check_delivery(self, frame_ends(data), 1)
                 updated = [e for e in feed.events if e[0] == "updated"]
-                self.assertEqual([e[1] for e in updated], frame_ends(data)[:1])
                 self.assertEqual(updated[0][2], (0, 0, info(sample(name))["width"],
                                                  info(sample(name))["height"]))
 
@@ -267,13 +279,7 @@ class Incremental(unittest.TestCase):
             with self.subTest(mode):
                 feed = Feed(data, chunks, by_type=True)
                 updated = [e for e in feed.events if e[0] == "updated"]
-                self.assertEqual(len(updated), len(ends))
-                # Each frame is delivered by the write that completes it.
-                for k, e in enumerate(updated):
-                    self.assertGreaterEqual(e[1], ends[k])
-                    self.assertLess(e[1] - ends[k], max(chunks))
-                if mode == "1-byte":
-                    self.assertEqual([e[1] for e in updated], ends)
+                feed.check_delivery(self, ends, max(chunks))
                 # While frames are missing, the iterator stays on the frame
                 # being loaded.
                 self.assertTrue(updated[0][3])
@@ -283,6 +289,20 @@ class Incremental(unittest.TestCase):
                 for k in range(len(ends)):
                     self.assertEqual(frames[k][0], reference(path, False, frame=k))
                     self.assertEqual(frames[k][1], meta["frames"][k]["delay"] * 10)
+
+    def test_many_small_segments_before_the_frame(self):
+        # 200,000 five-byte info records between the header and the frame:
+        # the loader stops checking after every write but still finds the
+        # frame, also when it completes in the very last write.
+        photo = read(sample("photo"))
+        data = photo[:21] + struct.pack("<HHB", 0x0101, 1, 0) * 200000 + photo[21:]
+        for chunks in ([4096] * (len(data) // 4096) + [len(data) % 4096],
+                       random_chunks(data, 5)):
+            with self.subTest(chunks=len(chunks)):
+                feed = Feed(data, chunks, by_type=True)
+                feed.check_delivery(self, frame_ends(data), max(chunks))
+                self.assertEqual(pixels(feed.loader.get_pixbuf()),
+                                 reference(sample("photo"), False))
 
     def test_animation_scaled_in_random_chunks(self):
         path = sample("animation")

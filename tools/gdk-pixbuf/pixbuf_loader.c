@@ -34,6 +34,13 @@ enum {
 static const guint64 kMaxAnimationBytes = G_GUINT64_CONSTANT(1) << 30;
 /* Shortest delay played; a zero delay would make hosts spin. */
 enum { kMinDelayMs = 20 };
+/* Every check walks the segments from the last complete frame (or the file's
+ * start) to the end of the data, so checking after each of many small writes
+ * would cost time quadratic in a run of small segments. After this many
+ * fruitless checks, a check waits until the bytes since the last one are an
+ * eighth of those since the last progress, which keeps the total linear and
+ * delays a frame by at most an eighth of its bytes. */
+enum { kEagerChecks = 64 };
 
 static const char kMagic[6] = {'V', 'E', 'L', 'L', 'U', 'M'};
 
@@ -44,6 +51,9 @@ typedef struct {
   gpointer userData;
 
   GByteArray* data; /* the file so far */
+  guint progressLen; /* data->len when the header or the last frame completed */
+  guint checkedLen;  /* data->len at the last check */
+  int fruitlessChecks; /* checks since the last progress */
   gboolean failed;
   gboolean haveHeader;
   HeaderInfo header;
@@ -191,6 +201,8 @@ static gboolean TakeHeader(LoadContext* ctx, GError** error) {
     ctx->animation = vellum_animation_new(width, height, ctx->frames);
     vellum_animation_add_frame(ctx->animation, ctx->first);
   }
+  ctx->progressLen = len;
+  ctx->fruitlessChecks = 0;
   if (ctx->preparedFunc) {
     ctx->preparedFunc(ctx->first, GDK_PIXBUF_ANIMATION(ctx->animation), ctx->userData);
   }
@@ -233,6 +245,8 @@ static gboolean TakeFrames(LoadContext* ctx, GError** error) {
       vellum_animation_set_delay(ctx->animation, k, MAX(out.delayTime * 10, kMinDelayMs));
     }
     ctx->decoded = k + 1;
+    ctx->progressLen = (guint)len;
+    ctx->fruitlessChecks = 0;
     if (ctx->decoded == ctx->frames && ctx->animation) {
       vellum_animation_finish_loading(ctx->animation);
     }
@@ -256,6 +270,15 @@ static gpointer BeginLoad(GdkPixbufModuleSizeFunc sizeFunc,
   return ctx;
 }
 
+/* Takes the header and every complete frame from the data so far. */
+static gboolean Check(LoadContext* ctx, GError** error) {
+  ctx->checkedLen = ctx->data->len;
+  ctx->fruitlessChecks += 1;
+  if (!ctx->haveHeader && !TakeHeader(ctx, error)) return FALSE;
+  if (ctx->haveHeader && !TakeFrames(ctx, error)) return FALSE;
+  return TRUE;
+}
+
 static gboolean LoadIncrement(gpointer context, const guchar* buf, guint size, GError** error) {
   LoadContext* ctx = context;
   if (ctx->failed) {
@@ -267,14 +290,18 @@ static gboolean LoadIncrement(gpointer context, const guchar* buf, guint size, G
                 "VELLUM file is larger than 2 GiB, the decoder's limit");
   }
   g_byte_array_append(ctx->data, buf, size);
-  if (!ctx->haveHeader && !TakeHeader(ctx, error)) return FALSE;
-  if (ctx->haveHeader && !TakeFrames(ctx, error)) return FALSE;
-  return TRUE;
+  const guint len = ctx->data->len;
+  if (ctx->fruitlessChecks >= kEagerChecks &&
+      len - ctx->checkedLen < (len - ctx->progressLen) / 8) {
+    return TRUE;
+  }
+  return Check(ctx, error);
 }
 
 static gboolean StopLoad(gpointer context, GError** error) {
   LoadContext* ctx = context;
-  gboolean ok = !ctx->failed;
+  /* The last writes may not have been checked yet. */
+  gboolean ok = !ctx->failed && (ctx->checkedLen == ctx->data->len || Check(ctx, error));
   if (ok && !ctx->haveHeader) {
     ok = ctx->data->len == 0
              ? Fail(ctx, error, GDK_PIXBUF_ERROR_CORRUPT_IMAGE, "VELLUM image file is empty")
