@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "pixbuf_loader.h"
@@ -21,8 +20,7 @@ using Bytes = std::vector<uint8_t>;
 
 // photo.vlm with `records` five-byte info records between its header and the rest.
 Bytes SmallSegmentFile(int records) {
-  const Bytes photo =
-      vellum::reference::ReadFile(std::string(VELLUM_SAMPLES_DIR) + "/photo.vlm");
+  const Bytes photo = vellum::reference::ReadFile(std::string(VELLUM_SAMPLES_DIR) + "/photo.vlm");
   Bytes file(photo.begin(), photo.begin() + 21);
   const uint8_t record[5] = {0x01, 0x01, 0x01, 0x00, 0x00};  // tag 0x0101, 1 byte of body
   for (int i = 0; i < records; ++i) file.insert(file.end(), record, record + 5);
@@ -57,18 +55,18 @@ void Load(benchmark::State& state, int records, size_t chunk) {
   }
 }
 
+void Register(const std::string& name, int records, size_t chunk) {
+  benchmark::RegisterBenchmark(name.c_str(), [records, chunk](benchmark::State& state) {
+    Load(state, records, chunk);
+  })->Unit(benchmark::kMillisecond);
+}
+
 // Cases pixbuf_loader_small_segments_<N>k, ours in 4 KiB writes, the peer in one write.
 const bool registered = [] {
   for (int records : {50000, 200000, 800000}) {
     const std::string name = "pixbuf_loader_small_segments_" + std::to_string(records / 1000) + "k";
-    for (auto [impl, chunk] : {std::pair<const char*, size_t>{"vellum", 4096},
-                               std::pair<const char*, size_t>{"one_write", SIZE_MAX}}) {
-      benchmark::RegisterBenchmark((name + "/" + impl).c_str(),
-                                   [records, chunk](benchmark::State& state) {
-                                     Load(state, records, chunk);
-                                   })
-          ->Unit(benchmark::kMillisecond);
-    }
+    Register(name + "/vellum", records, 4096);
+    Register(name + "/one_write", records, SIZE_MAX);
   }
   return true;
 }();

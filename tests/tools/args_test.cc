@@ -53,7 +53,8 @@ TEST(ParseArgs, AcceptsEveryCommandForm) {
        }},
       {{"decode", "a.vlm", "-o", "x", "--raw", "rgba-premultiplied"},
        [](const Args& a) { EXPECT_EQ(a.decode.raw_format, VELLUM_OUT_RGBA_PREMULTIPLIED); }},
-      {{"decode", "a.vlm", "-o", "x", "--fit=128"}, [](const Args& a) {
+      {{"decode", "a.vlm", "-o", "x", "--fit=128"},
+       [](const Args& a) {
          EXPECT_EQ(a.decode.fit, 128u);
          EXPECT_FALSE(a.decode.size.has_value());
        }},

@@ -37,14 +37,13 @@ TEST(FitInside, ScalesTheLongerSideToTheBoxAndKeepsSmallImages) {
     uint32_t box, w, h, fitW, fitH;
   };
   const Case cases[] = {
-      {128, 320, 240, 128, 96},    // 4:3 landscape
-      {128, 201, 151, 128, 96},    // 96.16 rounds down
-      {128, 151, 201, 96, 128},    // portrait
-      {128, 300, 299, 128, 128},   // 127.57 rounds up
-      {128, 65535, 1, 128, 1},     // a sliver keeps one row
-      {128, 128, 128, 128, 128},   // already fits
-      {128, 160, 120, 128, 96},    //
-      {256, 160, 120, 160, 120},   // smaller than the box: not enlarged
+      {128, 320, 240, 128, 96},   // 4:3 landscape
+      {128, 201, 151, 128, 96},   // 96.16 rounds down
+      {128, 151, 201, 96, 128},   // portrait
+      {128, 300, 299, 128, 128},  // 127.57 rounds up
+      {128, 65535, 1, 128, 1},    // a sliver keeps one row
+      {128, 128, 128, 128, 128},  // already fits
+      {256, 160, 120, 160, 120},  // smaller than the box: not enlarged
       {1, 65535, 65535, 1, 1},
   };
   for (const Case& c : cases) {

@@ -37,7 +37,8 @@ static GType vellum_animation_iter_get_type(void);
 G_DEFINE_TYPE(VellumAnimation, vellum_animation, GDK_TYPE_PIXBUF_ANIMATION)
 G_DEFINE_TYPE(VellumAnimationIter, vellum_animation_iter, GDK_TYPE_PIXBUF_ANIMATION_ITER)
 
-#define VELLUM_ANIMATION(o) (G_TYPE_CHECK_INSTANCE_CAST((o), vellum_animation_get_type(), VellumAnimation))
+#define VELLUM_ANIMATION(o) \
+  (G_TYPE_CHECK_INSTANCE_CAST((o), vellum_animation_get_type(), VellumAnimation))
 #define VELLUM_ANIMATION_ITER(o) \
   (G_TYPE_CHECK_INSTANCE_CAST((o), vellum_animation_iter_get_type(), VellumAnimationIter))
 
@@ -191,8 +192,7 @@ static GdkPixbuf* vellum_animation_iter_get_pixbuf(GdkPixbufAnimationIter* itera
   return GDK_PIXBUF(g_ptr_array_index(a->pixbufs, iter->index));
 }
 
-static gboolean vellum_animation_iter_on_currently_loading_frame(
-    GdkPixbufAnimationIter* iterator) {
+static gboolean vellum_animation_iter_on_currently_loading_frame(GdkPixbufAnimationIter* iterator) {
   VellumAnimationIter* iter = VELLUM_ANIMATION_ITER(iterator);
   const VellumAnimation* a = iter->animation;
   return a->loading && iter->index + 1 >= CompleteFrames(a);

@@ -50,9 +50,9 @@ typedef struct {
   GdkPixbufModuleUpdatedFunc updatedFunc;
   gpointer userData;
 
-  GByteArray* data; /* the file so far */
-  guint progressLen; /* data->len when the header or the last frame completed */
-  guint checkedLen;  /* data->len at the last check */
+  GByteArray* data;    /* the file so far */
+  guint progressLen;   /* data->len when the header or the last frame completed */
+  guint checkedLen;    /* data->len at the last check */
   int fruitlessChecks; /* checks since the last progress */
   gboolean failed;
   gboolean haveHeader;
