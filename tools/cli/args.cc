@@ -234,6 +234,48 @@ bool ParsePack(int argc, const char* const* argv, PackArgs* a, std::string* why)
   return true;
 }
 
+bool ParseEncode(int argc, const char* const* argv, EncodeArgs* a, std::string* why) {
+  std::vector<Option> options = {
+      OutputOption(&a->output),
+      {"--quality", "-q", true,
+       [a](const std::string& v) {
+         uint64_t n = 0;
+         return ParseNumber(v, 51, &n) && ((a->quality = static_cast<int>(n)), true);
+       },
+       "a quality (0 best to 51 smallest)"},
+      Flag("--lossless", &a->lossless),
+      Flag("--lossless-alpha", &a->lossless_alpha),
+      Flag("--chroma444", &a->chroma444),
+      Flag("--rgb-planes", &a->rgb_planes),
+      Flag("--full-range", &a->full_range),
+      {"--delay", nullptr, true,
+       [a](const std::string& v) {
+         uint64_t n = 0;
+         return ParseNumber(v, 65535, &n) && ((a->delay = static_cast<uint16_t>(n)), true);
+       },
+       "a delay in 1/100 s (0 to 65535)"},
+      {"--info", nullptr, true,
+       [a](const std::string& v) {
+         InfoArg info;
+         return ParseInfoArg(v, &info) && (a->infos.push_back(info), true);
+       },
+       "TAG:FILE[@FRAME] (tag 0 to 65535 or 0x0 to 0xFFFF)"},
+      Flag("--quiet", &a->quiet),
+  };
+  if (!ParseOptions(argc, argv, 2, options, &a->inputs, why)) {
+    return false;
+  }
+  if (a->inputs.empty()) {
+    *why = "encode needs an INPUT (PNG, JPEG, GIF or Y4M)";
+    return false;
+  }
+  if (a->output.empty()) {
+    *why = "encode needs -o OUT";
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool ParseSize(const std::string& text, Size2* size) {
@@ -355,6 +397,10 @@ bool ParseArgs(int argc, const char* const* argv, Args* args, std::string* why) 
   if (command == "pack") {
     args->command = Command::kPack;
     return ParsePack(argc, argv, &args->pack, why);
+  }
+  if (command == "encode") {
+    args->command = Command::kEncode;
+    return ParseEncode(argc, argv, &args->encode, why);
   }
   *why = "unknown command " + command;
   return false;

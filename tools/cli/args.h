@@ -56,13 +56,28 @@ struct PackArgs {
   std::vector<InfoArg> infos;
 };
 
-enum class Command { kHelp, kVersion, kInfo, kDecode, kPack };
+struct EncodeArgs {
+  std::vector<std::string> inputs;  // "-" reads standard input
+  std::string output;
+  int quality = 22;  // constant rate factor
+  bool lossless = false;
+  bool lossless_alpha = false;
+  bool chroma444 = false;
+  bool rgb_planes = false;
+  bool full_range = false;
+  std::optional<uint16_t> delay;  // 1/100 s, for every frame
+  std::vector<InfoArg> infos;
+  bool quiet = false;
+};
+
+enum class Command { kHelp, kVersion, kInfo, kDecode, kPack, kEncode };
 
 struct Args {
   Command command = Command::kHelp;
   InfoArgs info;
   DecodeArgs decode;
   PackArgs pack;
+  EncodeArgs encode;
 };
 
 // Parses argv[1..argc). Options take their value as the next argument or

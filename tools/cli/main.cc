@@ -38,6 +38,8 @@ int Run(int argc, char** argv) {
       return RunDecode(args.decode);
     case Command::kPack:
       return RunPack(args.pack);
+    case Command::kEncode:
+      return RunEncode(args.encode);
   }
   return kExitUsage;
 }

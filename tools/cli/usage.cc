@@ -37,6 +37,24 @@ const char* UsageText() {
       additional-info record with TAG (decimal or 0x hex) after frame FRAME,
       or right after the image header without @FRAME.
 
+  vellum encode INPUT... -o OUT [--quality N | --lossless] [--lossless-alpha]
+                [--chroma444] [--rgb-planes] [--full-range] [--delay D]
+                [--info TAG:FILE[@FRAME] ...] [--quiet]
+      Encode a PNG, JPEG, GIF or Y4M file, or several PNG or JPEG pictures of
+      one size as the frames of an animation, to the VELLUM file OUT. An
+      input with transparency gets an alpha plane; a GIF or Y4M with several
+      frames, or several inputs, give an animation of P pictures (all intra
+      with an alpha plane) with the input's delays. Delays are in 1/100 s;
+      --delay D sets every frame's (default 10 for a list of pictures).
+      --quality N: constant rate factor, 0 (best) to 51 (smallest), default
+      22. --lossless codes the planes exactly; --lossless-alpha the alpha
+      plane only. --chroma444 codes 4:4:4 (else 4:2:0, odd sizes padded to
+      even); --rgb-planes codes R, G and B as the three 4:4:4 planes, so that
+      with --lossless the RGB bytes come back exactly; --full-range codes YUV
+      in the full range 0 to 255. The written file is decoded before it is
+      kept, and the PSNR against the input is reported. INPUT - reads
+      standard input, -o - writes to standard output.
+
   vellum --help | --version
 
 Exit status: 0 on success; the decoder's result code (2 ERR_INVALID,
