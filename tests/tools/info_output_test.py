@@ -15,7 +15,7 @@ import unittest
 VELLUM = sys.argv[1] if len(sys.argv) > 1 else "vellum"
 SAMPLES = sys.argv[2] if len(sys.argv) > 2 else "samples"
 
-PHOTO_TEXT = "Synthetic sample: Mandelbrot set, 320x240, encoded by x265"
+PHOTO_TEXT = "Synthetic sample: Mandelbrot set, 320x240, by vellum encode"
 ANIMATION_TEXT = "Synthetic sample: test pattern, 12 frames, delays in 1/100 s"
 
 
@@ -124,7 +124,7 @@ class InfoText(unittest.TestCase):
         cases = {
             "photo": ["  size:          320 x 240", "  image type:    0 (still)",
                       "  frames:        1 (flagsLow), all complete", "  alpha plane:   no",
-                      f'tag 0x0100 at offset 21, 58 bytes: "{PHOTO_TEXT}"'],
+                      f'tag 0x0100 at offset 21, {len(PHOTO_TEXT)} bytes: "{PHOTO_TEXT}"'],
             "alpha": ["  size:          201 x 151", "  image type:    1 (still with alpha plane)",
                       "  alpha plane:   yes", "  chroma:        4:2:0",
                       "  colour range:  limited"],

@@ -254,6 +254,12 @@ bool ParseEncode(int argc, const char* const* argv, EncodeArgs* a, std::string* 
          return ParseNumber(v, 65535, &n) && ((a->delay = static_cast<uint16_t>(n)), true);
        },
        "a delay in 1/100 s (0 to 65535)"},
+      {"--colors", nullptr, true,
+       [a](const std::string& v) {
+         std::vector<std::array<uint8_t, 3>> colors;
+         return ParseColors(v, &colors) && ((a->colors = colors), true);
+       },
+       "R,G,B;R,G,B;... (0 to 255 each, up to 256 entries)"},
       {"--info", nullptr, true,
        [a](const std::string& v) {
          InfoArg info;

@@ -66,6 +66,7 @@ struct EncodeArgs {
   bool rgb_planes = false;
   bool full_range = false;
   std::optional<uint16_t> delay;  // 1/100 s, for every frame
+  std::optional<std::vector<std::array<uint8_t, 3>>> colors;  // replaces a GIF's table
   std::vector<InfoArg> infos;
   bool quiet = false;
 };

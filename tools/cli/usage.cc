@@ -39,7 +39,7 @@ const char* UsageText() {
 
   vellum encode INPUT... -o OUT [--quality N | --lossless] [--lossless-alpha]
                 [--chroma444] [--rgb-planes] [--full-range] [--delay D]
-                [--info TAG:FILE[@FRAME] ...] [--quiet]
+                [--colors R,G,B;...] [--info TAG:FILE[@FRAME] ...] [--quiet]
       Encode a PNG, JPEG, GIF or Y4M file, or several PNG or JPEG pictures of
       one size as the frames of an animation, to the VELLUM file OUT. An
       input with transparency gets an alpha plane; a GIF or Y4M with several
@@ -51,9 +51,10 @@ const char* UsageText() {
       plane only. --chroma444 codes 4:4:4 (else 4:2:0, odd sizes padded to
       even); --rgb-planes codes R, G and B as the three 4:4:4 planes, so that
       with --lossless the RGB bytes come back exactly; --full-range codes YUV
-      in the full range 0 to 255. The written file is decoded before it is
-      kept, and the PSNR against the input is reported. INPUT - reads
-      standard input, -o - writes to standard output.
+      in the full range 0 to 255. An animation's colour table is the GIF's
+      global one, or --colors. --info as for pack. The written file is
+      decoded before it is kept, and its PSNR against the input is reported.
+      INPUT - reads standard input, -o - writes to standard output.
 
   vellum --help | --version
 
