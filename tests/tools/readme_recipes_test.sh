@@ -5,7 +5,7 @@
 # inputs), and checks that each writes a file the tool can decode.
 # Usage: readme_recipes_test.sh VELLUM README INPUTS_DIR
 set -eu
-vellum=$1 readme=$2 inputs=$3
+vellum=$(realpath "$1") readme=$2 inputs=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp "$inputs/photo.jpg" "$work/photo.jpg"
