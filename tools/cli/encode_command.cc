@@ -228,6 +228,10 @@ std::string DecibelText(double psnr) {
 
 }  // namespace
 
+const char* EncoderVersion() {
+  return HevcEncoderVersion();
+}
+
 int RunEncode(const EncodeArgs& args) {
   Clock::time_point start = Clock::now();
   std::string why;
