@@ -315,6 +315,10 @@ TEST(EncodeRefusals, OneLineNamingTheFileAndNothingWritten) {
   std::vector<uint8_t> y4m = ReadBytes(Input("clip.y4m"));
   y4m.resize(y4m.size() - 100);
   WriteBytes(dir + "/cut.y4m", y4m);
+  ASSERT_EQ(std::system(("ffmpeg -hide_banner -loglevel error -i " + Input("synthetic.png") +
+                         " -vf scale=15:9 " + dir + "/tiny.png")
+                            .c_str()),
+            0);
   struct Case {
     std::vector<std::string> args;  // after "encode"
     std::string file;               // the file the line names
@@ -331,6 +335,7 @@ TEST(EncodeRefusals, OneLineNamingTheFileAndNothingWritten) {
       {{Input("clip.y4m"), "--rgb-planes"}, Input("clip.y4m"), "--rgb-planes needs RGB input"},
       {{Input("clip.y4m"), "--chroma444"}, Input("clip.y4m"), "drop --chroma444"},
       {{dir + "/missing.png"}, dir + "/missing.png", "cannot open the file"},
+      {{dir + "/tiny.png"}, dir + "/tiny.png", "at least 16x16 pixels"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.says);

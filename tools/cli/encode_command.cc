@@ -30,6 +30,8 @@ using Units = std::vector<std::vector<uint8_t>>;
 
 // Default delay of the frames of a picture list, in 1/100 s.
 constexpr uint16_t kDefaultListDelay = 10;
+// The smallest picture the encoder takes (its smallest coding tree unit).
+constexpr uint32_t kMinCodedSize = 16;
 // Progress appears once an encode has taken this long.
 constexpr double kProgressAfterSeconds = 1.0;
 
@@ -67,6 +69,12 @@ bool MakePlan(const EncodeArgs& args, const SourceImage& source, Plan* plan, std
   } else {
     plan->chroma444 = args.chroma444 || args.rgb_planes;
     plan->full_range = args.full_range && !args.rgb_planes;
+  }
+  if (PaddedSize(source.width, plan->chroma444) < kMinCodedSize ||
+      PaddedSize(source.height, plan->chroma444) < kMinCodedSize) {
+    *why = "the picture is " + std::to_string(source.width) + "x" + std::to_string(source.height) +
+           "; the HEVC encoder takes pictures of at least 16x16 pixels";
+    return false;
   }
   if (source.frames.size() > kMaxAnimatedFrames) {
     *why = std::to_string(source.frames.size()) + " frames; an animation holds at most 65535";
