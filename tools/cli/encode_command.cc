@@ -11,6 +11,7 @@
 #include "cli/commands.h"
 #include "cli/decoder_handle.h"
 #include "cli/file_io.h"
+#include "cli/info_records.h"
 #include "cli/result_text.h"
 #include "cli/usage.h"
 #include "encode/fidelity.h"
@@ -268,7 +269,7 @@ int RunEncode(const EncodeArgs& args) {
     return Fail(input, why, kExitFailure);
   }
 
-  std::vector<std::vector<uint8_t>> bodies(args.infos.size());
+  std::vector<std::vector<uint8_t>> bodies;
   PackImage image;
   image.width = source.width;
   image.height = source.height;
@@ -289,12 +290,8 @@ int RunEncode(const EncodeArgs& args) {
     frame.delay = plan.animated ? source.frames[k].delay : 0;
     image.frames.push_back(frame);
   }
-  for (size_t i = 0; i < args.infos.size(); ++i) {
-    const InfoArg& info = args.infos[i];
-    if (!ReadWholeFile(info.file, kMaxInfoBody, &bodies[i], &why)) {
-      return Fail(info.file, why, kExitFailure);
-    }
-    image.infos.push_back(PackInfo{info.tag, bodies[i], info.after_frame});
+  if (std::string failed; !AddInfoRecords(args.infos, &bodies, &image, &failed, &why)) {
+    return Fail(failed, why, kExitFailure);
   }
   std::vector<uint8_t> bytes;
   if (!WriteContainer(image, &bytes, &why)) {
