@@ -336,6 +336,7 @@ TEST(EncodeRefusals, OneLineNamingTheFileAndNothingWritten) {
       {{Input("clip.y4m"), "--chroma444"}, Input("clip.y4m"), "drop --chroma444"},
       {{dir + "/missing.png"}, dir + "/missing.png", "cannot open the file"},
       {{dir + "/tiny.png"}, dir + "/tiny.png", "at least 16x16 pixels"},
+      {{Input("photo.jpg"), "--delay", "5"}, Input("photo.jpg"), "--delay needs an animation"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.says);

@@ -77,6 +77,10 @@ bool MakePlan(const EncodeArgs& args, const SourceImage& source, Plan* plan, std
            "; the HEVC encoder takes pictures of at least 16x16 pixels";
     return false;
   }
+  if (args.delay && !plan->animated) {
+    *why = "--delay needs an animation; the input is one picture (give several, or a GIF)";
+    return false;
+  }
   if (source.frames.size() > kMaxAnimatedFrames) {
     *why = std::to_string(source.frames.size()) + " frames; an animation holds at most 65535";
     return false;
