@@ -13,7 +13,7 @@ deps-build:
 	./scripts/install-deps.sh build
 
 deps:
-	./scripts/install-deps.sh build test pixbuf
+	./scripts/install-deps.sh build encode test pixbuf
 
 $(BUILD)/release/CMakeCache.txt:
 	cmake -S . -B $(BUILD)/release -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)

@@ -10,6 +10,10 @@ namespace vellum::tools {
 [[nodiscard]] int RunInfo(const InfoArgs& args);
 [[nodiscard]] int RunDecode(const DecodeArgs& args);
 [[nodiscard]] int RunPack(const PackArgs& args);
+[[nodiscard]] int RunEncode(const EncodeArgs& args);
+
+// The HEVC encoder library's version; null when encode was not built.
+[[nodiscard]] const char* EncoderVersion();
 
 // Prints "<file>: <what>" to standard error; returns `status`.
 int Fail(const std::string& file, const std::string& what, int status);

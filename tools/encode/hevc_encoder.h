@@ -1,0 +1,53 @@
+// Copyright (c) 2026, the vellumDecoder developers. BSD 2-Clause licence.
+// HEVC encoding of a sequence of planes through the libx265 API, one access
+// unit per picture, in the form the decoder's frame records need.
+#ifndef VELLUM_TOOLS_ENCODE_HEVC_ENCODER_H_
+#define VELLUM_TOOLS_ENCODE_HEVC_ENCODER_H_
+
+#include <functional>
+#include <memory>
+
+#include "encode/source_image.h"
+
+namespace vellum::tools {
+
+struct EncoderSettings {
+  uint32_t width = 0;  // the planes' size (even for 4:2:0)
+  uint32_t height = 0;
+  bool chroma444 = false;
+  int quality = 22;  // constant rate factor, 0 (best) to 51
+  bool lossless = false;
+  // Every picture an intra picture with VPS, SPS and PPS ahead of it;
+  // otherwise one intra picture first and P pictures after it.
+  bool intra_only = true;
+  bool full_range = false;  // signalled in the stream's VUI
+};
+
+class HevcEncoder {
+ public:
+  ~HevcEncoder();
+  HevcEncoder(const HevcEncoder&) = delete;
+  HevcEncoder& operator=(const HevcEncoder&) = delete;
+
+  // Opens an 8-bit encoder with no B pictures and no picture reordering.
+  static std::unique_ptr<HevcEncoder> Open(const EncoderSettings& settings, std::string* why);
+
+  // Hands one picture (of the settings' size and layout) to the encoder;
+  // finished access units are appended to *units.
+  [[nodiscard]] bool Encode(const Planes& planes, std::vector<std::vector<uint8_t>>* units,
+                            std::string* why);
+  // Drains the encoder, appending the remaining access units.
+  [[nodiscard]] bool Finish(std::vector<std::vector<uint8_t>>* units, std::string* why);
+
+ private:
+  struct State;
+  explicit HevcEncoder(std::unique_ptr<State> state);
+  std::unique_ptr<State> state_;
+};
+
+// The encoder library's version, e.g. "3.5+1-f0c1022b6".
+const char* HevcEncoderVersion();
+
+}  // namespace vellum::tools
+
+#endif  // VELLUM_TOOLS_ENCODE_HEVC_ENCODER_H_
