@@ -13,7 +13,7 @@ deps-build:
 	./scripts/install-deps.sh build
 
 deps:
-	./scripts/install-deps.sh build encode test
+	./scripts/install-deps.sh build encode test python
 
 $(BUILD)/release/CMakeCache.txt:
 	cmake -S . -B $(BUILD)/release -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
