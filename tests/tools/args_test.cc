@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <vellum/vellumDecoder.h>
 
+#include <cstdio>
 #include <functional>
 
 #include "cli/args.h"
@@ -16,6 +17,10 @@ bool Parse(std::vector<const char*> argv, Args* args, std::string* why) {
 }
 
 TEST(ParseArgs, AcceptsEveryCommandForm) {
+  // A stream whose name holds a colon without digits after it: taken as a
+  // name because the file exists.
+  const std::string colon_file = ::testing::TempDir() + "c:d.hevc";
+  std::fclose(std::fopen(colon_file.c_str(), "wb"));
   struct Case {
     std::vector<const char*> argv;
     std::function<void(const Args&)> check;
@@ -24,10 +29,32 @@ TEST(ParseArgs, AcceptsEveryCommandForm) {
       {{"info", "a.vlm"},
        [](const Args& a) {
          EXPECT_EQ(a.command, Command::kInfo);
-         EXPECT_EQ(a.info.file, "a.vlm");
+         EXPECT_EQ(a.info.files, std::vector<std::string>{"a.vlm"});
          EXPECT_FALSE(a.info.json);
        }},
       {{"info", "--json", "a.vlm"}, [](const Args& a) { EXPECT_TRUE(a.info.json); }},
+      {{"info", "a.vlm", "b.vlm"},
+       [](const Args& a) {
+         EXPECT_EQ(a.info.files, (std::vector<std::string>{"a.vlm", "b.vlm"}));
+       }},
+      {{"decode", "a.vlm", "-o", "-"}, [](const Args& a) { EXPECT_EQ(a.decode.output, "-"); }},
+      {{"decode", "a.vlm", "-o", "x.JPG", "--raw", "rgb24"},
+       [](const Args& a) { EXPECT_EQ(a.decode.output, "x.JPG"); }},
+      {{"decode", "a.vlm", "--help"},
+       [](const Args& a) {
+         EXPECT_EQ(a.command, Command::kHelp);
+         EXPECT_EQ(a.help_command, "decode");
+       }},
+      {{"help", "encode"}, [](const Args& a) { EXPECT_EQ(a.help_command, "encode"); }},
+      {{"encode", "a.png", "b.png", "-o", "-", "-q", "30", "--delay", "7", "--lossless-alpha"},
+       [](const Args& a) {
+         EXPECT_EQ(a.command, Command::kEncode);
+         EXPECT_EQ(a.encode.inputs, (std::vector<std::string>{"a.png", "b.png"}));
+         EXPECT_EQ(a.encode.output, "-");
+         EXPECT_EQ(a.encode.quality, 30);
+         EXPECT_EQ(a.encode.delay, 7);
+         EXPECT_TRUE(a.encode.lossless_alpha);
+       }},
       {{"decode", "a.vlm", "-o", "x.png"},
        [](const Args& a) {
          EXPECT_EQ(a.command, Command::kDecode);
@@ -63,7 +90,7 @@ TEST(ParseArgs, AcceptsEveryCommandForm) {
         "--frame",
         "b.hevc",
         "--frame",
-        "c:d.hevc",
+        colon_file.c_str(),
         "--animated",
         "--colors",
         "0,1,2;255,255,255",
@@ -74,7 +101,7 @@ TEST(ParseArgs, AcceptsEveryCommandForm) {
         "--chroma444",
         "--full-range",
         "--rgb-planes"},
-       [](const Args& a) {
+       [&colon_file](const Args& a) {
          const PackArgs& p = a.pack;
          EXPECT_EQ(a.command, Command::kPack);
          EXPECT_EQ(p.size.width, 65535u);
@@ -84,7 +111,7 @@ TEST(ParseArgs, AcceptsEveryCommandForm) {
          EXPECT_TRUE(p.frames[0].has_delay);
          EXPECT_EQ(p.frames[1].stream, "b.hevc");
          EXPECT_FALSE(p.frames[1].has_delay);
-         EXPECT_EQ(p.frames[2].stream, "c:d.hevc");  // a colon without digits after it
+         EXPECT_EQ(p.frames[2].stream, colon_file);
          EXPECT_TRUE(p.animated && p.chroma444 && p.full_range && p.rgb_planes);
          ASSERT_EQ(p.colors.size(), 2u);
          EXPECT_EQ(p.colors[0], (std::array<uint8_t, 3>{0, 1, 2}));
@@ -119,7 +146,6 @@ TEST(ParseArgs, RejectsUsageErrorsWithAReason) {
       {{}, "missing command"},
       {{"show", "a.vlm"}, "unknown command show"},
       {{"info"}, "missing input FILE"},
-      {{"info", "a", "b"}, "more than one input file: b"},
       {{"info", "--jsn", "a"}, "unknown option --jsn"},
       {{"info", "--json=1", "a"}, "--json takes no value"},
       {{"decode", "a.vlm"}, "decode needs -o OUT"},
@@ -137,8 +163,14 @@ TEST(ParseArgs, RejectsUsageErrorsWithAReason) {
       {{"pack", "-o", "o", "--frame", "f"}, "pack needs --size WxH"},
       {{"pack", "-o", "o", "--size", "8x8"}, "at least one --frame"},
       {{"pack", "-o", "o", "--size", "8x8", "f.hevc"}, "unexpected argument f.hevc"},
-      {{"pack", "-o", "o", "--size", "8x8", "--frame", "f:65536"}, "is not STREAM[:DELAY]"},
+      {{"pack", "-o", "o", "--size", "8x8", "--frame", "f:65536"}, "bad delay \"65536\""},
       {{"pack", "-o", "o", "--size", "8x8", "--frame", ":5"}, "is not STREAM[:DELAY]"},
+      {{"pack", "-o", "o", "--size", "8x8", "--frame", "f.hevc:abc"}, "bad delay \"abc\""},
+      {{"decode", "a.vlm", "-o", "x.jpg"}, "decode writes PNG, not .jpg"},
+      {{"decode", "a.vlm", "-o", "-", "--all"}, "-o - takes one frame"},
+      {{"encode", "a.png"}, "encode needs -o OUT"},
+      {{"encode", "-o", "x.vlm"}, "encode needs an INPUT"},
+      {{"encode", "a.png", "-o", "x.vlm", "--quality", "52"}, "is not a quality"},
       {{"pack", "-o", "o", "--size", "8x8", "--frame", "f", "--colors", "1,2"}, "is not R,G,B"},
       {{"pack", "-o", "o", "--size", "8x8", "--frame", "f", "--colors", "1,2,256"}, "R,G,B"},
       {{"pack", "-o", "o", "--size", "8x8", "--frame", "f", "--colors", "1,2,3;"}, "R,G,B"},

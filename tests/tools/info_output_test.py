@@ -15,7 +15,7 @@ import unittest
 VELLUM = sys.argv[1] if len(sys.argv) > 1 else "vellum"
 SAMPLES = sys.argv[2] if len(sys.argv) > 2 else "samples"
 
-PHOTO_TEXT = "Synthetic sample: Mandelbrot set, 320x240, encoded by x265"
+PHOTO_TEXT = "Synthetic sample: Mandelbrot set, 320x240, by vellum encode"
 ANIMATION_TEXT = "Synthetic sample: test pattern, 12 frames, delays in 1/100 s"
 
 
@@ -36,6 +36,7 @@ def sample(name):
 
 class InfoJson(unittest.TestCase):
     def check_common(self, j, path, width, height, image_type, frames):
+        self.assertEqual(j["schema"], 1)
         self.assertEqual(j["file"], path)
         self.assertEqual(j["fileSize"], os.path.getsize(path))
         self.assertEqual((j["width"], j["height"]), (width, height))
@@ -119,16 +120,41 @@ class InfoJson(unittest.TestCase):
             self.assertTrue(j["file"].endswith("\ufffd\"name.vlm"))
 
 
+class SeveralFiles(unittest.TestCase):
+    def test_every_file_is_reported(self):
+        paths = [sample("photo"), "no-such-file.vlm", sample("animation")]
+        result = run("info", "--json", *paths)
+        # The failure is reported and sets the status; the others still print.
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(result.stderr.decode().count("\n"), 1)
+        self.assertTrue(result.stderr.decode().startswith("no-such-file.vlm: "))
+        reports = json.loads(result.stdout)
+        self.assertEqual([r["file"] for r in reports], [paths[0], paths[2]])
+        text = run("info", sample("alpha"), sample("photo"))
+        self.assertEqual(text.returncode, 0, text.stderr)
+        out = text.stdout.decode()
+        self.assertIn("\n\n" + sample("photo") + ": ", out)
+        self.assertTrue(out.startswith(sample("alpha") + ": "))
+
+
 class InfoText(unittest.TestCase):
+    def test_user_terms(self):
+        # The text speaks of frames and planes; the raw header fields are
+        # only in --json.
+        out = run("info", sample("photo")).stdout.decode()
+        self.assertNotIn("flagsLow", out)
+        self.assertNotIn("flags:", out)
+        self.assertIn("flagsLow", json.dumps(info_json(sample("photo"))))
+
     def test_samples(self):
         cases = {
-            "photo": ["  size:          320 x 240", "  image type:    0 (still)",
-                      "  frames:        1 (flagsLow), all complete", "  alpha plane:   no",
-                      f'tag 0x0100 at offset 21, 58 bytes: "{PHOTO_TEXT}"'],
-            "alpha": ["  size:          201 x 151", "  image type:    1 (still with alpha plane)",
+            "photo": ["  size:          320 x 240", "  image type:    still",
+                      "  frames:        1, all complete", "  alpha plane:   no",
+                      f'tag 0x0100 at offset 21, {len(PHOTO_TEXT)} bytes: "{PHOTO_TEXT}"'],
+            "alpha": ["  size:          201 x 151", "  image type:    still with alpha plane",
                       "  alpha plane:   yes", "  chroma:        4:2:0",
                       "  colour range:  limited"],
-            "animation": ["  image type:    3 (animated)", "  frames:        12, all complete",
+            "animation": ["  image type:    animated", "  frames:        12, all complete",
                           "     11     50  yes", "  colour table:  2 entries: (0,0,0) (255,255,255)",
                           "  info records:  1"],
         }

@@ -165,29 +165,72 @@ TEST(ToolErrors, MissingAndUnwritableFiles) {
             dir + "/no/such/dir.png: cannot create the file: No such file or directory\n");
 }
 
-TEST(ToolErrors, UsageErrorsPrintTheUsage) {
-  const std::vector<std::string> cases[] = {
-      {},
-      {"frobnicate"},
-      {"info"},
-      {"decode", SamplePath("photo")},
-      {"decode", SamplePath("photo"), "-o", "x.png", "--size", "0x0"},
-      {"decode", SamplePath("photo"), "-o", "x.png", "--all", "--frame", "1"},
-      {"pack", "-o", "x.vlm", "--frame", "f.hevc"},
+TEST(ToolErrors, UsageErrorsPrintOneLineAndAHint) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* hint;
   };
-  for (const auto& args : cases) {
-    ToolRun run = RunTool(args);
+  const Case cases[] = {
+      {{}, "vellum --help"},
+      {{"frobnicate"}, "vellum --help"},
+      {{"info"}, "vellum info --help"},
+      {{"decode", SamplePath("photo")}, "vellum decode --help"},
+      {{"decode", SamplePath("photo"), "-o", "x.png", "--size", "0x0"}, "vellum decode --help"},
+      {{"decode", SamplePath("photo"), "-o", "x.png", "--all", "--frame", "1"},
+       "vellum decode --help"},
+      {{"decode", SamplePath("photo"), "-o", "x.jpg"}, "vellum decode --help"},
+      {{"pack", "-o", "x.vlm", "--frame", "f.hevc"}, "vellum pack --help"},
+      {{"pack", "-o", "x.vlm", "--size", "8x8", "--frame", "f.hevc:abc"}, "vellum pack --help"},
+      {{"encode", "x.png"}, "vellum encode --help"},
+  };
+  for (const Case& c : cases) {
+    ToolRun run = RunTool(c.args);
     EXPECT_EQ(run.exit_code, 64);
     EXPECT_EQ(run.err.rfind("vellum: ", 0), 0u) << run.err;
-    EXPECT_NE(run.err.find("\n\nusage: vellum <command>"), std::string::npos) << run.err;
+    size_t eol = run.err.find('\n');
+    ASSERT_NE(eol, std::string::npos) << run.err;
+    EXPECT_EQ(run.err.substr(eol + 1), std::string("(see '") + c.hint + "')\n");
     EXPECT_TRUE(run.out.empty());
   }
   ToolRun help = RunTool({"--help"});
   EXPECT_EQ(help.exit_code, 0);
   EXPECT_EQ(help.out.rfind("usage: vellum <command>", 0), 0u);
+  for (const char* command : {"info", "decode", "pack", "encode"}) {
+    ToolRun one = RunTool({command, "--help"});
+    EXPECT_EQ(one.exit_code, 0);
+    EXPECT_EQ(one.out.rfind(std::string("usage:\n  vellum ") + command + " ", 0), 0u) << one.out;
+    EXPECT_EQ(one.out.find("vellum pack", 0) == std::string::npos, std::string(command) != "pack");
+  }
   ToolRun version = RunTool({"--version"});
   EXPECT_EQ(version.exit_code, 0);
-  EXPECT_NE(version.out.find("interface version 40"), std::string::npos) << version.out;
+  EXPECT_NE(version.out.find("decoder interface version 40"), std::string::npos) << version.out;
+  EXPECT_NE(version.out.find("built with libavcodec "), std::string::npos) << version.out;
+  EXPECT_NE(version.out.find(" and libyuv "), std::string::npos) << version.out;
+}
+
+TEST(ToolErrors, StandardOutputCarriesOnlyTheData) {
+  // decode -o - writes the PNG alone to standard output; the report line
+  // goes to standard error.
+  std::string dir = ScratchDir();
+  ToolRun file = RunTool({"decode", SamplePath("alpha"), "-o", dir + "/a.png"});
+  ASSERT_EQ(file.exit_code, 0) << file.err;
+  ToolRun piped = RunTool({"decode", "-", "-o", "-"}, SamplePath("alpha"));
+  ASSERT_EQ(piped.exit_code, 0) << piped.err;
+  std::vector<uint8_t> png(piped.out.begin(), piped.out.end());
+  EXPECT_EQ(png, ReadBytes(dir + "/a.png"));
+  EXPECT_NE(piped.err.find("-> -"), std::string::npos) << piped.err;
+  // The library's own "decode error" line, printed on standard output, goes
+  // to standard error too: a header that claims another width than the
+  // pictures have makes the library refuse the picture and print it, and
+  // standard output stays empty.
+  std::vector<uint8_t> broken = ReadBytes(SamplePath("photo"));
+  broken[14] = 100;  // width 320 -> 100 (24-bit field at offset 14)
+  broken[15] = 0;
+  WriteBytes(dir + "/broken.vlm", broken);
+  ToolRun failed = RunTool({"decode", dir + "/broken.vlm", "-o", "-", "--raw", "rgb24"});
+  EXPECT_NE(failed.exit_code, 0);
+  EXPECT_TRUE(failed.out.empty()) << failed.out;
+  EXPECT_NE(failed.err.find("decode error\n"), std::string::npos) << failed.err;
 }
 
 TEST(ToolErrors, PartlyReceivedFileIsReportedNotFailed) {

@@ -70,7 +70,7 @@ Scratch& TheScratch() {
 
 }  // namespace
 
-ToolRun RunTool(const std::vector<std::string>& args) {
+ToolRun RunTool(const std::vector<std::string>& args, const std::string& stdin_path) {
   std::string dir = ScratchDir();
   std::string out_path = dir + "/stdout";
   std::string err_path = dir + "/stderr";
@@ -80,6 +80,9 @@ ToolRun RunTool(const std::vector<std::string>& args) {
                                    0644);
   posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                    0644);
+  if (!stdin_path.empty()) {
+    posix_spawn_file_actions_addopen(&actions, 0, stdin_path.c_str(), O_RDONLY, 0);
+  }
   std::vector<std::string> argv_storage = {VELLUM_TOOL_PATH};
   argv_storage.insert(argv_storage.end(), args.begin(), args.end());
   std::vector<char*> argv;

@@ -22,8 +22,8 @@ struct ToolRun {
 };
 
 // Runs the tool with `args` and waits for it; its standard output and error
-// are captured whole.
-ToolRun RunTool(const std::vector<std::string>& args);
+// are captured whole. Standard input reads `stdin_path` when one is given.
+ToolRun RunTool(const std::vector<std::string>& args, const std::string& stdin_path = "");
 
 // A fresh directory for one test's files, removed with its contents when the
 // process ends.

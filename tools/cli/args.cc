@@ -2,6 +2,8 @@
 // Option tables and value parsers of the vellum command line.
 #include "cli/args.h"
 
+#include <cstdio>
+#include <cstring>
 #include <functional>
 
 #include "cli/output_format.h"
@@ -101,8 +103,11 @@ bool ParseOptions(int argc, const char* const* argv, int first, std::vector<Opti
       *why = name + " takes no value";
       return false;
     }
+    why->clear();
     if (!match->apply(value)) {
-      *why = name + ": \"" + value + "\" is not " + match->value_form;
+      if (why->empty()) {  // the option may have said more itself
+        *why = name + ": \"" + value + "\" is not " + match->value_form;
+      }
       return false;
     }
   }
@@ -134,9 +139,28 @@ bool OneFile(const std::vector<std::string>& positional, std::string* file, std:
 
 bool ParseInfo(int argc, const char* const* argv, InfoArgs* a, std::string* why) {
   std::vector<Option> options = {Flag("--json", &a->json)};
-  std::vector<std::string> positional;
-  return ParseOptions(argc, argv, 2, options, &positional, why) &&
-         OneFile(positional, &a->file, why);
+  if (!ParseOptions(argc, argv, 2, options, &a->files, why)) {
+    return false;
+  }
+  if (a->files.empty()) {
+    *why = "missing input FILE";
+    return false;
+  }
+  return true;
+}
+
+// The extension of a file name in lower case ("" without one).
+std::string Extension(const std::string& name) {
+  size_t slash = name.rfind('/');
+  size_t dot = name.rfind('.');
+  if (dot == std::string::npos || dot == 0 || (slash != std::string::npos && dot < slash + 2)) {
+    return "";
+  }
+  std::string ext = name.substr(dot + 1);
+  for (char& c : ext) {
+    c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  }
+  return ext;
 }
 
 bool ParseDecode(int argc, const char* const* argv, DecodeArgs* a, std::string* why) {
@@ -179,6 +203,14 @@ bool ParseDecode(int argc, const char* const* argv, DecodeArgs* a, std::string* 
     *why = "--premultiplied and --raw exclude each other (use --raw rgba-premultiplied)";
     return false;
   }
+  if (a->all && a->output == "-") {
+    *why = "--all writes one file per frame; -o - takes one frame";
+    return false;
+  }
+  if (std::string ext = Extension(a->output); !a->raw_format && !ext.empty() && ext != "png") {
+    *why = "decode writes PNG, not ." + ext + ": name the output .png, or use --raw FORMAT";
+    return false;
+  }
   return true;
 }
 
@@ -190,9 +222,16 @@ bool ParsePack(int argc, const char* const* argv, PackArgs* a, std::string* why)
        [a, &size_given](const std::string& v) { return size_given = ParseSize(v, &a->size); },
        "WxH (1 to 65535 each)"},
       {"--frame", nullptr, true,
-       [a](const std::string& v) {
+       [a, why](const std::string& v) {
          FrameArg f;
-         return ParseFrameArg(v, &f) && (a->frames.push_back(f), true);
+         if (!ParseFrameArg(v, &f)) {
+           if (size_t colon = v.rfind(':'); colon != std::string::npos && colon > 0) {
+             *why = "--frame " + v + ": bad delay \"" + v.substr(colon + 1) +
+                    "\" (a delay is 0 to 65535, in 1/100 s)";
+           }
+           return false;
+         }
+         return (a->frames.push_back(f), true);
        },
        "STREAM[:DELAY] (delay 0 to 65535)"},
       {"--alpha", nullptr, true,
@@ -254,6 +293,12 @@ bool ParseEncode(int argc, const char* const* argv, EncodeArgs* a, std::string* 
          return ParseNumber(v, 65535, &n) && ((a->delay = static_cast<uint16_t>(n)), true);
        },
        "a delay in 1/100 s (0 to 65535)"},
+      {"--colors", nullptr, true,
+       [a](const std::string& v) {
+         std::vector<std::array<uint8_t, 3>> colors;
+         return ParseColors(v, &colors) && ((a->colors = colors), true);
+       },
+       "R,G,B;R,G,B;... (0 to 255 each, up to 256 entries)"},
       {"--info", nullptr, true,
        [a](const std::string& v) {
          InfoArg info;
@@ -305,6 +350,10 @@ bool ParseFrameArg(const std::string& text, FrameArg* frame) {
       f.stream = text.substr(0, colon);
       f.delay = static_cast<uint16_t>(delay);
       f.has_delay = true;
+    } else if (std::FILE* file = std::fopen(text.c_str(), "rb"); file != nullptr) {
+      (void)std::fclose(file);  // a file whose name holds a ':'
+    } else {
+      return false;  // "f.hevc:abc": a malformed delay
     }
   }
   if (f.stream.empty()) {
@@ -380,7 +429,17 @@ bool ParseArgs(int argc, const char* const* argv, Args* args, std::string* why) 
   std::string command = argv[1];
   if (command == "--help" || command == "-h" || command == "help") {
     args->command = Command::kHelp;
+    if (command == "help" && argc > 2) {
+      args->help_command = argv[2];
+    }
     return true;
+  }
+  for (int i = 2; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      args->command = Command::kHelp;
+      args->help_command = command;
+      return true;
+    }
   }
   if (command == "--version") {
     args->command = Command::kVersion;

@@ -17,7 +17,7 @@ struct Size2 {
 };
 
 struct InfoArgs {
-  std::string file;
+  std::vector<std::string> files;
   bool json = false;
 };
 
@@ -65,7 +65,8 @@ struct EncodeArgs {
   bool chroma444 = false;
   bool rgb_planes = false;
   bool full_range = false;
-  std::optional<uint16_t> delay;  // 1/100 s, for every frame
+  std::optional<uint16_t> delay;                              // 1/100 s, for every frame
+  std::optional<std::vector<std::array<uint8_t, 3>>> colors;  // replaces a GIF's table
   std::vector<InfoArg> infos;
   bool quiet = false;
 };
@@ -74,6 +75,7 @@ enum class Command { kHelp, kVersion, kInfo, kDecode, kPack, kEncode };
 
 struct Args {
   Command command = Command::kHelp;
+  std::string help_command;  // kHelp for one command ("vellum decode --help")
   InfoArgs info;
   DecodeArgs decode;
   PackArgs pack;
@@ -81,9 +83,11 @@ struct Args {
 };
 
 // Parses argv[1..argc). Options take their value as the next argument or
-// after '=' (--frame=3). Fails with a one-line reason for an unknown command
-// or option, a missing or malformed value, or options that exclude each
-// other.
+// after '=' (--frame=3). "--help" or "-h" after a command, or "help
+// COMMAND", asks for that command's help. Fails with a one-line reason for an
+// unknown command or option, a missing or malformed value, or options that
+// exclude each other; *why then starts with the command's name when one was
+// recognised, for the hint that follows.
 [[nodiscard]] bool ParseArgs(int argc, const char* const* argv, Args* args, std::string* why);
 
 // Value parsers, exposed for their tests. Numbers are plain decimal without

@@ -12,6 +12,9 @@ namespace vellum::tools {
 [[nodiscard]] int RunPack(const PackArgs& args);
 [[nodiscard]] int RunEncode(const EncodeArgs& args);
 
+// The HEVC encoder library's version; null when encode was not built.
+[[nodiscard]] const char* EncoderVersion();
+
 // Prints "<file>: <what>" to standard error; returns `status`.
 int Fail(const std::string& file, const std::string& what, int status);
 

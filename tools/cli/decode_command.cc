@@ -66,6 +66,9 @@ const char* FormatName(int32_t format) {
 int RunDecode(const DecodeArgs& args) {
   std::vector<uint8_t> file;
   std::string why;
+  if (args.output == "-" && !DivertStandardOutput(&why)) {
+    return Fail(args.output, why, kExitFailure);
+  }
   if (!ReadWholeFile(args.file, kMaxInputBytes, &file, &why)) {
     return Fail(args.file, why, kExitFailure);
   }

@@ -228,6 +228,10 @@ std::string DecibelText(double psnr) {
 
 }  // namespace
 
+const char* EncoderVersion() {
+  return HevcEncoderVersion();
+}
+
 int RunEncode(const EncodeArgs& args) {
   Clock::time_point start = Clock::now();
   std::string why;
@@ -266,7 +270,7 @@ int RunEncode(const EncodeArgs& args) {
   image.rgb_planes = plan.rgb_planes;
   image.full_range = plan.full_range;
   if (plan.animated) {
-    image.colors = source.palette;
+    image.colors = args.colors.value_or(source.palette);
   }
   for (size_t k = 0; k < colour.size(); ++k) {
     PackFrame frame;

@@ -12,4 +12,8 @@ int RunEncode(const EncodeArgs&) {
               kExitFailure);
 }
 
+const char* EncoderVersion() {
+  return nullptr;
+}
+
 }  // namespace vellum::tools

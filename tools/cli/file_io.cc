@@ -44,6 +44,18 @@ bool WriteToDescriptor(int fd, std::span<const uint8_t> data, std::string* why) 
 
 }  // namespace
 
+std::FILE* OpenForWriting(const std::string& path) {
+  if (path != "-") {
+    return std::fopen(path.c_str(), "wb");
+  }
+  int fd = dup(data_descriptor);
+  std::FILE* f = fd < 0 ? nullptr : fdopen(fd, "wb");
+  if (f == nullptr && fd >= 0) {
+    (void)close(fd);
+  }
+  return f;
+}
+
 bool DivertStandardOutput(std::string* why) {
   std::fflush(stdout);
   int kept = dup(STDOUT_FILENO);

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <span>
 #include <string>
 #include <vector>
@@ -23,6 +24,11 @@ inline constexpr size_t kMaxInputBytes = 0x7FFFFFFF;
 // Writes `data` to `path`, replacing it; "-" writes to standard output.
 [[nodiscard]] bool WriteWholeFile(const std::string& path, std::span<const uint8_t> data,
                                   std::string* why);
+
+// Opens `path` for writing, replacing it; "-" gives a stream on standard
+// output (the kept descriptor once it has been diverted). Null with errno set
+// on failure.
+[[nodiscard]] std::FILE* OpenForWriting(const std::string& path);
 
 // Before data is written to standard output ("-o -"): keeps the data's
 // descriptor aside and points descriptor 1 at standard error, so that the

@@ -1,5 +1,5 @@
 // Copyright (c) 2026, the vellumDecoder developers. BSD 2-Clause licence.
-// `vellum info`: reads a file and prints its report.
+// `vellum info`: reads each file and prints its report.
 #include <cstdio>
 
 #include "cli/commands.h"
@@ -11,23 +11,58 @@
 
 namespace vellum::tools {
 
-int RunInfo(const InfoArgs& args) {
+namespace {
+
+// The report of one file, or its failure line and status.
+int ReportOne(const std::string& path, bool json, std::string* text) {
   std::vector<uint8_t> file;
   std::string why;
-  if (!ReadWholeFile(args.file, kMaxInputBytes, &file, &why)) {
-    return Fail(args.file, why, kExitFailure);
+  if (!ReadWholeFile(path, kMaxInputBytes, &file, &why)) {
+    return Fail(path, why, kExitFailure);
   }
   ImageReport report;
-  int32_t result = GatherReport(args.file, file, &report);
+  int32_t result = GatherReport(path, file, &report);
   if (result == kCodecSetupFailed) {
-    return Fail(args.file, ResultText(result), result);
+    return Fail(path, ResultText(result), result);
   }
   if (result != VELLUM_OK) {
-    return Fail(args.file, "cannot read the image header: " + ResultText(result), result);
+    return Fail(path, "cannot read the image header: " + ResultText(result), result);
   }
-  std::string text = args.json ? InfoJson(report) : InfoText(report);
-  std::fputs(text.c_str(), stdout);
+  *text = json ? InfoJson(report) : InfoText(report);
   return kExitOk;
+}
+
+}  // namespace
+
+int RunInfo(const InfoArgs& args) {
+  // Every file is reported; the status is that of the first that failed.
+  int status = kExitOk;
+  bool several = args.files.size() > 1;
+  bool first = true;
+  if (args.json && several) {
+    std::fputs("[\n", stdout);
+  }
+  for (const std::string& path : args.files) {
+    std::string text;
+    int result = ReportOne(path, args.json, &text);
+    if (result != kExitOk) {
+      status = status == kExitOk ? result : status;
+      continue;
+    }
+    if (!first) {
+      std::fputs(args.json ? ",\n" : "\n", stdout);
+    }
+    if (args.json && several) {
+      text.pop_back();  // the newline goes after the separator
+    }
+    std::fputs(text.c_str(), stdout);
+    std::fflush(stdout);
+    first = false;
+  }
+  if (args.json && several) {
+    std::fputs("\n]\n", stdout);
+  }
+  return status;
 }
 
 }  // namespace vellum::tools

@@ -14,6 +14,9 @@ namespace {
 
 constexpr size_t kColorsInText = 8;
 
+// Version of the --json layout: raised when a key changes meaning or goes.
+constexpr int kInfoJsonSchema = 1;
+
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string Format(const char* format, ...) {
   char buf[512];
@@ -51,11 +54,8 @@ std::string InfoText(const ImageReport& r) {
   // The name goes in whole: Format's buffer would cut a long one.
   std::string out = r.file + Format(": %llu bytes\n", static_cast<unsigned long long>(r.file_size));
   out += Format("  size:          %d x %d\n", h.width, h.height);
-  out += Format("  image type:    %d (%s)\n", h.imageType, ImageTypeName(h.imageType));
+  out += Format("  image type:    %s\n", ImageTypeName(h.imageType));
   out += Format("  frames:        %d", r.requestable_frames);
-  if (!r.animated) {
-    out += " (flagsLow)";
-  }
   if (r.complete_frames == r.requestable_frames) {
     out += r.requestable_frames == 0 ? ", none can be requested\n" : ", all complete\n";
   } else if (r.incomplete_result == VELLUM_ERR_SHORT_DATA) {
@@ -66,12 +66,10 @@ std::string InfoText(const ImageReport& r) {
   }
   out += Format("  chroma:        %s\n", ChromaText(r).c_str());
   out += Format("  colour range:  %s\n", !r.flags ? "unknown" : r.full_range ? "full" : "limited");
-  out += Format("  colour planes: %s\n", !r.flags ? "unknown" : r.rgb_planes ? "RGB" : "YUV");
+  out += Format("  colour planes: %s\n", !r.flags       ? "unknown"
+                                         : r.rgb_planes ? "R, G, B (no YUV conversion)"
+                                                        : "YUV");
   out += Format("  alpha plane:   %s\n", r.alpha ? "yes" : "no");
-  if (r.flags) {
-    out += Format("  flags:         0x%06x (flagsLow %d, bit 4 %d)\n", *r.flags, h.flagsLow,
-                  h.flagBit4);
-  }
   if (!r.frames.empty()) {
     out += r.animated ? "  frame  delay  complete  bytes\n" : "  frame  complete  bytes\n";
     for (const FrameReport& f : r.frames) {
@@ -126,6 +124,7 @@ std::string InfoJson(const ImageReport& r) {
   const HeaderInfo& h = r.header;
   JsonWriter j;
   j.BeginObject();
+  j.Key("schema").Int(kInfoJsonSchema);
   j.Key("file").String(r.file);
   j.Key("fileSize").Int(static_cast<int64_t>(r.file_size));
   j.Key("width").Int(h.width);

@@ -3,6 +3,8 @@
 // function whose locals are all plain values.
 #include "cli/png_output.h"
 
+#include "cli/file_io.h"
+
 #include <png.h>
 
 #include <cerrno>
@@ -67,7 +69,7 @@ bool WritePng(const std::string& path, std::span<const uint8_t> pixels, uint32_t
     *why = "internal error: pixel buffer does not match the PNG size";
     return false;
   }
-  std::FILE* file = std::fopen(path.c_str(), "wb");
+  std::FILE* file = OpenForWriting(path);
   if (file == nullptr) {
     *why = std::string("cannot create the file: ") + std::strerror(errno);
     return false;

@@ -2,18 +2,29 @@
 // The usage text printed by --help and after usage errors.
 #include "cli/usage.h"
 
+#include <string>
+
 namespace vellum::tools {
 
-const char* UsageText() {
-  return R"(usage: vellum <command> [options]
+namespace {
 
-  vellum info FILE [--json]
+const char* const kHeader = "usage: vellum <command> [options]\n";
+
+struct CommandHelp {
+  const char* name;
+  const char* text;
+};
+
+const CommandHelp kCommands[] = {
+    {"info", R"(  vellum info FILE... [--json]
       Print the image header (size, type, frame count, chroma layout, colour
       range, alpha plane, flags), each frame's delay and whether its records
       are complete in the file, the colour table and every additional-info
-      record. --json prints the same as one JSON object.
-
-  vellum decode FILE -o OUT [--frame N | --all] [--size WxH]
+      record, for each FILE. --json prints the same as one JSON object (an
+      array of them for several files) with the header's raw fields and a
+      "schema" version.
+)"},
+    {"decode", R"(  vellum decode FILE -o OUT [--frame N | --all] [--size WxH]
                 [--premultiplied | --raw FORMAT]
       Decode frame N (default 0) to the PNG file OUT: RGBA when the image has
       an alpha plane, RGB otherwise. --all decodes every frame in order to
@@ -21,25 +32,27 @@ const char* UsageText() {
       to W x H pixels.
       --premultiplied writes RGBA premultiplied by alpha. --raw writes the
       decoder's output bytes instead of PNG, in FORMAT: yuv, rgb24, bgr24,
-      rgba, bgra or rgba-premultiplied.
-
-  vellum pack -o OUT --size WxH --frame STREAM[:DELAY] [--frame ...]
+      rgba, bgra or rgba-premultiplied; yuv is planar, Y then U then V
+      (I420 at the size rounded up to even for 4:2:0). -o - writes to
+      standard output (one frame).
+)"},
+    {"pack", R"(  vellum pack -o OUT --size WxH --frame STREAM[:DELAY] [--frame ...]
               [--alpha STREAM ...] [--animated] [--chroma444] [--full-range]
               [--rgb-planes] [--colors R,G,B;...] [--info TAG:FILE[@FRAME] ...]
       Write a VELLUM file from HEVC Annex-B streams of one picture each, one
-      --frame per frame (DELAY: the frame's delay value, animations only) and,
+      --frame per frame (DELAY: the frame's delay in 1/100 s, animations only) and,
       for an image with an alpha plane, one --alpha per frame (a grey picture
       of the same size). --animated writes an animation (else a still image of
       up to 15 frames); --chroma444 declares 4:4:4 pictures (else 4:2:0, whose
       pictures are W x H rounded up to even); --full-range declares full-range
-      YUV; --rgb-planes declares 4:4:4 planes that hold R, G and B; --colors
+      YUV; --rgb-planes declares 4:4:4 planes that hold R, G and B in that order; --colors
       sets an animation's colour table; --info adds the bytes of FILE as an
       additional-info record with TAG (decimal or 0x hex) after frame FRAME,
       or right after the image header without @FRAME.
-
-  vellum encode INPUT... -o OUT [--quality N | --lossless] [--lossless-alpha]
+)"},
+    {"encode", R"(  vellum encode INPUT... -o OUT [--quality N | --lossless] [--lossless-alpha]
                 [--chroma444] [--rgb-planes] [--full-range] [--delay D]
-                [--info TAG:FILE[@FRAME] ...] [--quiet]
+                [--colors R,G,B;...] [--info TAG:FILE[@FRAME] ...] [--quiet]
       Encode a PNG, JPEG, GIF or Y4M file, or several PNG or JPEG pictures of
       one size as the frames of an animation, to the VELLUM file OUT. An
       input with transparency gets an alpha plane; a GIF or Y4M with several
@@ -51,17 +64,44 @@ const char* UsageText() {
       plane only. --chroma444 codes 4:4:4 (else 4:2:0, odd sizes padded to
       even); --rgb-planes codes R, G and B as the three 4:4:4 planes, so that
       with --lossless the RGB bytes come back exactly; --full-range codes YUV
-      in the full range 0 to 255. The written file is decoded before it is
-      kept, and the PSNR against the input is reported. INPUT - reads
-      standard input, -o - writes to standard output.
+      in the full range 0 to 255. An animation's colour table is the GIF's
+      global one, or --colors. --info as for pack. The written file is
+      decoded before it is kept, and its PSNR against the input is reported.
+      INPUT - reads standard input, -o - writes to standard output.
+)"},
+};
 
+const char* const kTail = R"(
   vellum --help | --version
+  vellum COMMAND --help
+
+Standard input and output: "-" as a FILE or INPUT reads standard input;
+-o - writes the data to standard output and everything else the tool or the
+decoder library prints to standard error.
 
 Exit status: 0 on success; the decoder's result code (2 ERR_INVALID,
 3 ERR_CORRUPT, 4 ERR_UNSUPPORTED, 5 ERR_DECODE, 7 ERR_SHORT_DATA,
 8 ERR_CODEC_SETUP) when the decoder reports a failure; 1 for other failures;
 64 for usage errors.
 )";
+
+}  // namespace
+
+std::string UsageText() {
+  std::string text = kHeader;
+  for (const CommandHelp& c : kCommands) {
+    text += std::string("\n") + c.text;
+  }
+  return text + kTail;
+}
+
+const char* CommandUsage(const std::string& command) {
+  for (const CommandHelp& c : kCommands) {
+    if (command == c.name) {
+      return c.text;
+    }
+  }
+  return nullptr;
 }
 
 }  // namespace vellum::tools

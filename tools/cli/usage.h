@@ -3,6 +3,8 @@
 #ifndef VELLUM_TOOLS_CLI_USAGE_H_
 #define VELLUM_TOOLS_CLI_USAGE_H_
 
+#include <string>
+
 namespace vellum::tools {
 
 // Exit statuses: a failure reported by the decoder exits with its result
@@ -13,7 +15,12 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailure = 1;
 inline constexpr int kExitUsage = 64;
 
-[[nodiscard]] const char* UsageText();
+// The whole usage: every command's help and the exit statuses.
+[[nodiscard]] std::string UsageText();
+
+// The help of one command ("info", "decode", "pack", "encode"); null for
+// another name.
+[[nodiscard]] const char* CommandUsage(const std::string& command);
 
 }  // namespace vellum::tools
 
