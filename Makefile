@@ -42,6 +42,7 @@ demo: build
 
 bench: build
 	./scripts/bench.sh $(BUILD)/release
+	./python/run.sh bench $(BUILD)/release
 
 install: build
 	cmake --install $(BUILD)/release
