@@ -17,10 +17,12 @@ Each case runs ROUNDS times after a warm-up; the fastest run counts (the
 least disturbed on a shared machine), the median is shown beside it.
 """
 import argparse
+import atexit
 import ctypes
 import os
 import pathlib
 import resource
+import shutil
 import statistics
 import subprocess
 import sys
@@ -33,28 +35,13 @@ from PIL import Image
 import vellum
 import vellum.pillow  # noqa: F401 - registers the plugin
 
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "tests"))
+from c_reference import OutputBuffer, lib  # noqa: E402 - the tests' ctypes binding
+
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 TOOL = os.environ.get("VELLUM_TOOL", str(ROOT / "build/release/tools/vellum"))
-LIBRARY = os.environ.get("VELLUM_LIBRARY",
-                         str(ROOT / "build/release/src/api/libvellumDecoder.so"))
 FIXTURE = ROOT / "tests/fixtures/photo_420_1920x1080.hevc"
 KEEP_MEMORY = "glibc.malloc.mmap_threshold=268435456:glibc.malloc.trim_threshold=1073741824"
-
-
-class OutputBuffer(ctypes.Structure):
-    _fields_ = [("pOutBuf", ctypes.c_void_p), ("reserved", ctypes.c_int32),
-                ("width", ctypes.c_int32), ("height", ctypes.c_int32),
-                ("format", ctypes.c_int32), ("delayTime", ctypes.c_int32)]
-
-
-def c_interface():
-    lib = ctypes.CDLL(LIBRARY)
-    lib.vellumDecCreate.restype = ctypes.c_void_p
-    lib.vellumDecCreate.argtypes = [ctypes.c_char_p, ctypes.c_int32]
-    lib.vellumDecDestroy.argtypes = [ctypes.c_void_p]
-    lib.vellumDecodeImage.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int32,
-                                      ctypes.c_int32, ctypes.POINTER(OutputBuffer)]
-    return lib
 
 
 def timed(fn, rounds):
@@ -85,10 +72,10 @@ def main():
     rounds = args.rounds
 
     work = pathlib.Path(tempfile.mkdtemp(prefix="vellum-bench-"))
+    atexit.register(shutil.rmtree, work, ignore_errors=True)
     path = work / "photo-1080p.vlm"
     subprocess.run([TOOL, "pack", "-o", path, "--size", "1920x1080", "--frame", FIXTURE],
                    check=True, capture_output=True)
-    lib = c_interface()
     width, height = 1920, 1080
     pixels = ctypes.create_string_buffer(width * height * 4)
     kept = KEEP_MEMORY in os.environ.get("GLIBC_TUNABLES", "")

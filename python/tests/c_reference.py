@@ -18,13 +18,13 @@ class OutputBuffer(ctypes.Structure):
                 ("format", ctypes.c_int32), ("delayTime", ctypes.c_int32)]
 
 
-_lib = ctypes.CDLL(LIBRARY)
-_lib.vellumDecCreate.restype = ctypes.c_void_p
-_lib.vellumDecCreate.argtypes = [ctypes.c_char_p, ctypes.c_int32]
-_lib.vellumDecDestroy.argtypes = [ctypes.c_void_p]
-_lib.vellumDecodeImage.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int32,
+lib = ctypes.CDLL(LIBRARY)
+lib.vellumDecCreate.restype = ctypes.c_void_p
+lib.vellumDecCreate.argtypes = [ctypes.c_char_p, ctypes.c_int32]
+lib.vellumDecDestroy.argtypes = [ctypes.c_void_p]
+lib.vellumDecodeImage.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int32,
                                    ctypes.c_int32, ctypes.POINTER(OutputBuffer)]
-_lib.vellumGetDelayTime.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int32,
+lib.vellumGetDelayTime.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int32,
                                     ctypes.c_int32, ctypes.POINTER(ctypes.c_int32)]
 
 
@@ -33,24 +33,24 @@ class CDecoder:
 
     def __init__(self, data):
         self.data = data
-        self.handle = _lib.vellumDecCreate(data, len(data))
+        self.handle = lib.vellumDecCreate(data, len(data))
         assert self.handle, "vellumDecCreate failed"
 
     def decode(self, frame, width, height, mode):
         fmt, bpp = FORMATS[mode]
         buf = ctypes.create_string_buffer(width * height * bpp)
         out = OutputBuffer(ctypes.cast(buf, ctypes.c_void_p), 0, width, height, fmt, 0)
-        rc = _lib.vellumDecodeImage(self.handle, self.data, len(self.data), frame,
+        rc = lib.vellumDecodeImage(self.handle, self.data, len(self.data), frame,
                                     ctypes.byref(out))
         assert rc == 0, f"vellumDecodeImage gave {rc}"
         return buf.raw, out.delayTime
 
     def delay(self, frame):
         d = ctypes.c_int32(-1)
-        rc = _lib.vellumGetDelayTime(self.handle, self.data, len(self.data), frame,
+        rc = lib.vellumGetDelayTime(self.handle, self.data, len(self.data), frame,
                                      ctypes.byref(d))
         return rc, d.value
 
     def close(self):
-        _lib.vellumDecDestroy(self.handle)
+        lib.vellumDecDestroy(self.handle)
         self.handle = None
