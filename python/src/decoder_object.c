@@ -11,12 +11,15 @@
  * thread decoding on this object never blocks the others' Python code. */
 static void LockHandle(DecoderObject* self) {
   if (!PyThread_acquire_lock(self->lock, NOWAIT_LOCK)) {
-    Py_BEGIN_ALLOW_THREADS PyThread_acquire_lock(self->lock, WAIT_LOCK);
-    Py_END_ALLOW_THREADS
+    PyThreadState* state = PyEval_SaveThread();
+    PyThread_acquire_lock(self->lock, WAIT_LOCK);
+    PyEval_RestoreThread(state);
   }
 }
 
-static void UnlockHandle(DecoderObject* self) { PyThread_release_lock(self->lock); }
+static void UnlockHandle(DecoderObject* self) {
+  PyThread_release_lock(self->lock);
+}
 
 /* The library counts bytes in 32 bits. */
 static int CheckData(PyObject* data) {
@@ -51,9 +54,9 @@ PyObject* CreateDecoder(PyObject* module, PyObject* data) {
   int32_t rc = vellumParseHeader(p, size, &header);
   if (rc != VELLUM_OK) return Py_BuildValue("(iO)", (int)rc, Py_None);
 
-  void* handle;
-  Py_BEGIN_ALLOW_THREADS handle = vellumDecCreate(p, size);
-  Py_END_ALLOW_THREADS
+  PyThreadState* state = PyEval_SaveThread();
+  void* handle = vellumDecCreate(p, size);
+  PyEval_RestoreThread(state);
   if (handle == NULL) return Py_BuildValue("(iO)", 8, Py_None);
 
   DecoderObject* self = PyObject_New(DecoderObject, &DecoderType);
@@ -189,11 +192,11 @@ static int32_t DecodeUnlocked(DecoderObject* self, int32_t frame, int32_t width,
   const uint8_t* p = (const uint8_t*)PyBytes_AS_STRING(data);
   int32_t size = (int32_t)PyBytes_GET_SIZE(data);
   OutputBuffer out = {pixels, 0, width, height, format, 0};
-  int32_t rc;
-  Py_BEGIN_ALLOW_THREADS PyThread_acquire_lock(self->lock, WAIT_LOCK);
-  rc = vellumDecodeImage(self->handle, p, size, frame, &out);
+  PyThreadState* state = PyEval_SaveThread();
+  PyThread_acquire_lock(self->lock, WAIT_LOCK);
+  int32_t rc = vellumDecodeImage(self->handle, p, size, frame, &out);
   PyThread_release_lock(self->lock);
-  Py_END_ALLOW_THREADS
+  PyEval_RestoreThread(state);
   Py_DECREF(data);
   if (rc == VELLUM_OK) *delay = out.delayTime;
   return rc;
@@ -283,11 +286,11 @@ static PyObject* Decoder_decode_rows(DecoderObject* self, PyObject* args) {
 static PyObject* Decoder_get_header(DecoderObject* self, void* closure) {
   (void)closure;
   const HeaderInfo* h = &self->header;
-  return Py_BuildValue("{s:i,s:i,s:i,s:i,s:i,s:i,s:i,s:i,s:i}", "body_offset",
-                       (int)h->bodyOffset, "width", (int)h->width, "height", (int)h->height,
-                       "flag_bit4", (int)h->flagBit4, "flags_low", (int)h->flagsLow,
-                       "image_type", (int)h->imageType, "frame_count", (int)h->frameCount,
-                       "color_count", (int)h->colorCount, "flags", (int)self->flags);
+  return Py_BuildValue("{s:i,s:i,s:i,s:i,s:i,s:i,s:i,s:i,s:i}", "body_offset", (int)h->bodyOffset,
+                       "width", (int)h->width, "height", (int)h->height, "flag_bit4",
+                       (int)h->flagBit4, "flags_low", (int)h->flagsLow, "image_type",
+                       (int)h->imageType, "frame_count", (int)h->frameCount, "color_count",
+                       (int)h->colorCount, "flags", (int)self->flags);
 }
 
 static PyObject* Decoder_get_data(DecoderObject* self, void* closure) {

@@ -14,7 +14,7 @@
 #include <vellum/vellumDecoder.h>
 
 typedef struct DecoderObject {
-  PyObject_HEAD
+  PyObject ob_base;
   void* handle;
   PyObject* data; /* the file's bytes so far, a bytes object */
   PyThread_type_lock lock;

@@ -8,9 +8,12 @@
 #include "structmember.h"
 
 static const FrameMode kModes[] = {
-    {"RGBA", VELLUM_OUT_RGBA, 4}, {"RGB", VELLUM_OUT_RGB24, 3},
-    {"RGBa", VELLUM_OUT_RGBA_PREMULTIPLIED, 4}, {"BGRA", VELLUM_OUT_BGRA, 4},
-    {"BGR", VELLUM_OUT_BGR24, 3}, {"YUV", VELLUM_OUT_YUV_PLANAR, 0},
+    {"RGBA", VELLUM_OUT_RGBA, 4},
+    {"RGB", VELLUM_OUT_RGB24, 3},
+    {"RGBa", VELLUM_OUT_RGBA_PREMULTIPLIED, 4},
+    {"BGRA", VELLUM_OUT_BGRA, 4},
+    {"BGR", VELLUM_OUT_BGR24, 3},
+    {"YUV", VELLUM_OUT_YUV_PLANAR, 0},
 };
 
 const FrameMode* FindFrameMode(const char* name) {
@@ -95,7 +98,9 @@ static int Frame_getbuffer(FrameObject* self, Py_buffer* view, int flags) {
 
 static PyBufferProcs Frame_as_buffer = {(getbufferproc)Frame_getbuffer, NULL};
 
-static Py_ssize_t Frame_length(FrameObject* self) { return self->nbytes; }
+static Py_ssize_t Frame_length(FrameObject* self) {
+  return self->nbytes;
+}
 
 static PySequenceMethods Frame_as_sequence = {.sq_length = (lenfunc)Frame_length};
 
@@ -163,14 +168,12 @@ static PyMemberDef Frame_members[] = {
 };
 
 static PyGetSetDef Frame_getset[] = {
-    {"mode", (getter)Frame_get_mode, NULL, "pixel format: RGBA, RGB, RGBa, BGRA, BGR or YUV",
-     NULL},
+    {"mode", (getter)Frame_get_mode, NULL, "pixel format: RGBA, RGB, RGBa, BGRA, BGR or YUV", NULL},
     {"size", (getter)Frame_get_size, NULL, "(width, height)", NULL},
-    {"shape", (getter)Frame_get_shape, NULL,
-     "(height, width, channels); (nbytes,) for planar YUV", NULL},
-    {"duration", (getter)Frame_get_duration, NULL, "the delay in milliseconds", NULL},
-    {"__array_interface__", (getter)Frame_get_array_interface, NULL, "NumPy array interface",
+    {"shape", (getter)Frame_get_shape, NULL, "(height, width, channels); (nbytes,) for planar YUV",
      NULL},
+    {"duration", (getter)Frame_get_duration, NULL, "the delay in milliseconds", NULL},
+    {"__array_interface__", (getter)Frame_get_array_interface, NULL, "NumPy array interface", NULL},
     {NULL, NULL, NULL, NULL, NULL},
 };
 

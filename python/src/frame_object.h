@@ -14,16 +14,16 @@
 
 /* One output format the Python side can ask for. */
 typedef struct FrameMode {
-  const char* name;  /* "RGBA", "RGB", ... */
-  int32_t format;    /* VELLUM_OUT_* */
-  int32_t channels;  /* bytes per pixel; 0 for planar YUV */
+  const char* name; /* "RGBA", "RGB", ... */
+  int32_t format;   /* VELLUM_OUT_* */
+  int32_t channels; /* bytes per pixel; 0 for planar YUV */
 } FrameMode;
 
 /* The mode called name, or NULL. */
 const FrameMode* FindFrameMode(const char* name);
 
 typedef struct FrameObject {
-  PyObject_HEAD
+  PyObject ob_base;
   uint8_t* pixels; /* PyMem_RawMalloc'ed, nbytes long */
   Py_ssize_t nbytes;
   const FrameMode* mode;
