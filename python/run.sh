@@ -7,6 +7,10 @@
 #   pytest or to the benchmark script.
 # The venv is made by Debian's /usr/bin/python3 with the system's packages
 # (Pillow, NumPy, pytest) visible, and pip works offline.
+# VELLUM_PYTHON_SANITIZE="RUNTIME.so ...": the build tree is a sanitizer
+# build; the extension is built instrumented too and the runtimes are
+# preloaded into Python, with leak checks off (CPython does not free
+# everything at exit).
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 what=$1
@@ -25,9 +29,18 @@ rm -rf "$work/src"
 mkdir -p "$work/src"
 cp -R "$here/pyproject.toml" "$here/setup.py" "$here/README.md" "$here/MANIFEST.in" \
   "$here/src" "$here/vellum" "$work/src/"
+sanitize=${VELLUM_PYTHON_SANITIZE:-}
+if [ -n "$sanitize" ]; then
+  export CFLAGS="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all"
+  export LDFLAGS="-fsanitize=address,undefined"
+fi
 VELLUM_INCLUDE_DIR="$build/include" VELLUM_LIBRARY_DIR="$build/src/api" VELLUM_WERROR=1 \
   "$venv/bin/python" -m pip install --quiet --no-index --no-build-isolation --no-deps \
   --force-reinstall "$work/src"
+if [ -n "$sanitize" ]; then
+  export LD_PRELOAD="$sanitize"
+  export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+fi
 
 export VELLUM_TOOL="$build/tools/vellum"
 export VELLUM_LIBRARY="$build/src/api/libvellumDecoder.so"

@@ -24,6 +24,20 @@ def test_open_and_tobytes_match_the_tool(all_files, tmp_path):
             assert np.asarray(im).tobytes() == im.tobytes()
 
 
+def test_pillow_without_row_pointers_decodes_through_a_frame(encoded, monkeypatch, tmp_path):
+    # Pillow versions without ImagingCore.unsafe_ptrs get the frame's bytes
+    # copied into the image instead.
+    monkeypatch.setattr(vellum.pillow, "_HAVE_ROW_POINTERS", False)
+    for name in ("odd", "alpha", "anim-alpha"):
+        with Image.open(encoded[name]) as im:
+            im.seek(im.n_frames - 1)
+            assert im.tobytes() == tool_raw(encoded[name], im.mode, im.n_frames - 1,
+                                            tmp=tmp_path), name
+        with Image.open(encoded[name]) as im:
+            im.thumbnail((40, 40))
+            assert im.tobytes() == tool_raw(encoded[name], im.mode, 0, im.size, tmp=tmp_path)
+
+
 def test_found_by_signature_not_by_name(tmp_path):
     data = (SAMPLES[0].parent / "alpha.vlm").read_bytes()
     other = tmp_path / "picture.bin"

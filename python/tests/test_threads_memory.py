@@ -2,6 +2,7 @@
 """Decoding from several threads, and memory over many decodes."""
 import gc
 import os
+import sys
 import threading
 import tracemalloc
 
@@ -107,3 +108,32 @@ def test_decoding_in_a_loop_does_not_grow_memory(encoded):
     # Pillow picture far more.
     assert traced_growth < 256 * 1024, traced_growth
     assert rss_growth < 8 * 1024 * 1024, rss_growth
+
+
+def test_decodes_let_other_threads_run(encoded):
+    # With a switch interval far longer than the test, a thread gives up the
+    # GIL only where it releases it itself. The main thread, woken once the
+    # worker has started, then runs during one of the worker's decodes, not
+    # only after the last.
+    im = vellum.open(encoded["large"])
+    rounds = 40
+    done = []
+    started = threading.Event()
+
+    def worker():
+        started.set()
+        for _ in range(rounds):
+            im.decode(0)
+            done.append(1)
+
+    interval = sys.getswitchinterval()
+    sys.setswitchinterval(1000)
+    try:
+        t = threading.Thread(target=worker)
+        t.start()
+        started.wait()
+        seen = len(done)
+        t.join()
+    finally:
+        sys.setswitchinterval(interval)
+    assert seen < rounds and len(done) == rounds
