@@ -38,3 +38,12 @@ done
 echo
 echo "PNG files are in $out:"
 ls "$out"
+cat <<EOT
+
+The vellum tool is $vellum
+(make install puts it in /usr/local/bin; 'vellum COMMAND --help' for each command).
+Try next:
+  $vellum encode your-picture.png -o mine.vlm     # PNG, JPEG, GIF or Y4M
+  $vellum info mine.vlm
+  $vellum decode mine.vlm -o mine.png
+EOT
