@@ -140,6 +140,40 @@ TEST(EncodeRoundTrip, DefaultQualityMeetsItsFloor) {
   }
 }
 
+// The header flags of a file, as the tool's own listing reports them.
+std::string InfoJson(const std::vector<uint8_t>& file) {
+  std::string path = ScratchDir() + "/f.vlm";
+  WriteBytes(path, file);
+  return RunTool({"info", "--json", path}).out;
+}
+
+TEST(EncodeRoundTrip, QualityAndRangeOptionsDoWhatTheySay) {
+  PngPixels png = Png(Input("synthetic.png"));
+  size_t pixels = size_t(png.width) * png.height;
+  auto psnr = [&](const Encoded& e, bool c444) {
+    std::vector<LibraryFrame> f =
+        LibraryDecode(e.file, 0, VELLUM_OUT_RGB24, int(png.width), int(png.height), c444);
+    EXPECT_EQ(f[0].result, VELLUM_OK);
+    return Psnr(f[0].bytes, 3, png.pixels, 3, pixels, 3);
+  };
+  Encoded normal = Encode({Input("synthetic.png")}, {"--chroma444"});
+  Encoded better = Encode({Input("synthetic.png")}, {"--chroma444", "--quality", "8"});
+  Encoded smaller = Encode({Input("synthetic.png")}, {"--chroma444", "-q", "40"});
+  Encoded full = Encode({Input("synthetic.png")}, {"--chroma444", "--full-range"});
+  for (const Encoded* e : {&normal, &better, &smaller, &full}) {
+    ASSERT_EQ(e->run.exit_code, 0) << e->run.err;
+  }
+  EXPECT_GT(psnr(better, true), psnr(normal, true) + 3);
+  EXPECT_GT(better.file.size(), normal.file.size());
+  EXPECT_LT(smaller.file.size(), normal.file.size());
+  EXPECT_LT(psnr(smaller, true), psnr(normal, true));
+  // Full range is declared in the header and decodes as well as video range.
+  EXPECT_NE(InfoJson(full.file).find("\"fullRange\": true"), std::string::npos);
+  EXPECT_NE(InfoJson(normal.file).find("\"fullRange\": false"), std::string::npos);
+  EXPECT_NE(InfoJson(normal.file).find("\"chroma\": \"4:4:4\""), std::string::npos);
+  EXPECT_GE(psnr(full, true), 38.0);
+}
+
 TEST(EncodeRoundTrip, AlphaPlaneKeepsTransparency) {
   PngPixels png = Png(Input("alpha.png"));
   ASSERT_EQ(png.channels, 4);
@@ -315,6 +349,10 @@ TEST(EncodeRefusals, OneLineNamingTheFileAndNothingWritten) {
   std::vector<uint8_t> y4m = ReadBytes(Input("clip.y4m"));
   y4m.resize(y4m.size() - 100);
   WriteBytes(dir + "/cut.y4m", y4m);
+  ASSERT_EQ(std::system(("ffmpeg -hide_banner -loglevel error -i " + Input("synthetic.png") +
+                         " -vf scale=15:9 " + dir + "/tiny.png")
+                            .c_str()),
+            0);
   struct Case {
     std::vector<std::string> args;  // after "encode"
     std::string file;               // the file the line names
@@ -331,6 +369,8 @@ TEST(EncodeRefusals, OneLineNamingTheFileAndNothingWritten) {
       {{Input("clip.y4m"), "--rgb-planes"}, Input("clip.y4m"), "--rgb-planes needs RGB input"},
       {{Input("clip.y4m"), "--chroma444"}, Input("clip.y4m"), "drop --chroma444"},
       {{dir + "/missing.png"}, dir + "/missing.png", "cannot open the file"},
+      {{dir + "/tiny.png"}, dir + "/tiny.png", "at least 16x16 pixels"},
+      {{Input("photo.jpg"), "--delay", "5"}, Input("photo.jpg"), "--delay needs an animation"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.says);

@@ -128,6 +128,26 @@ Option OutputOption(std::string* target) {
                 "a file name"};
 }
 
+// --info TAG:FILE[@FRAME], as many times as given.
+Option InfoOption(std::vector<InfoArg>* infos) {
+  return Option{"--info", nullptr, true,
+                [infos](const std::string& v) {
+                  InfoArg info;
+                  return ParseInfoArg(v, &info) && (infos->push_back(info), true);
+                },
+                "TAG:FILE[@FRAME] (tag 0 to 65535 or 0x0 to 0xFFFF)"};
+}
+
+// --colors R,G,B;..., handed to `store` once parsed.
+Option ColorsOption(std::function<void(const std::vector<std::array<uint8_t, 3>>&)> store) {
+  return Option{"--colors", nullptr, true,
+                [store](const std::string& v) {
+                  std::vector<std::array<uint8_t, 3>> colors;
+                  return ParseColors(v, &colors) && (store(colors), true);
+                },
+                "R,G,B;R,G,B;... (0 to 255 each, up to 256 entries)"};
+}
+
 bool OneFile(const std::vector<std::string>& positional, std::string* file, std::string* why) {
   if (positional.size() != 1) {
     *why = positional.empty() ? "missing input FILE" : "more than one input file: " + positional[1];
@@ -241,14 +261,8 @@ bool ParsePack(int argc, const char* const* argv, PackArgs* a, std::string* why)
       Flag("--chroma444", &a->chroma444),
       Flag("--full-range", &a->full_range),
       Flag("--rgb-planes", &a->rgb_planes),
-      {"--colors", nullptr, true, [a](const std::string& v) { return ParseColors(v, &a->colors); },
-       "R,G,B;R,G,B;... (0 to 255 each, up to 256 entries)"},
-      {"--info", nullptr, true,
-       [a](const std::string& v) {
-         InfoArg info;
-         return ParseInfoArg(v, &info) && (a->infos.push_back(info), true);
-       },
-       "TAG:FILE[@FRAME] (tag 0 to 65535 or 0x0 to 0xFFFF)"},
+      ColorsOption([a](const std::vector<std::array<uint8_t, 3>>& c) { a->colors = c; }),
+      InfoOption(&a->infos),
   };
   std::vector<std::string> positional;
   if (!ParseOptions(argc, argv, 2, options, &positional, why)) {
@@ -293,18 +307,8 @@ bool ParseEncode(int argc, const char* const* argv, EncodeArgs* a, std::string* 
          return ParseNumber(v, 65535, &n) && ((a->delay = static_cast<uint16_t>(n)), true);
        },
        "a delay in 1/100 s (0 to 65535)"},
-      {"--colors", nullptr, true,
-       [a](const std::string& v) {
-         std::vector<std::array<uint8_t, 3>> colors;
-         return ParseColors(v, &colors) && ((a->colors = colors), true);
-       },
-       "R,G,B;R,G,B;... (0 to 255 each, up to 256 entries)"},
-      {"--info", nullptr, true,
-       [a](const std::string& v) {
-         InfoArg info;
-         return ParseInfoArg(v, &info) && (a->infos.push_back(info), true);
-       },
-       "TAG:FILE[@FRAME] (tag 0 to 65535 or 0x0 to 0xFFFF)"},
+      ColorsOption([a](const std::vector<std::array<uint8_t, 3>>& c) { a->colors = c; }),
+      InfoOption(&a->infos),
       Flag("--quiet", &a->quiet),
   };
   if (!ParseOptions(argc, argv, 2, options, &a->inputs, why)) {

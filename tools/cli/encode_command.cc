@@ -11,6 +11,7 @@
 #include "cli/commands.h"
 #include "cli/decoder_handle.h"
 #include "cli/file_io.h"
+#include "cli/info_records.h"
 #include "cli/result_text.h"
 #include "cli/usage.h"
 #include "encode/fidelity.h"
@@ -30,6 +31,8 @@ using Units = std::vector<std::vector<uint8_t>>;
 
 // Default delay of the frames of a picture list, in 1/100 s.
 constexpr uint16_t kDefaultListDelay = 10;
+// The smallest picture the encoder takes (its smallest coding tree unit).
+constexpr uint32_t kMinCodedSize = 16;
 // Progress appears once an encode has taken this long.
 constexpr double kProgressAfterSeconds = 1.0;
 
@@ -67,6 +70,16 @@ bool MakePlan(const EncodeArgs& args, const SourceImage& source, Plan* plan, std
   } else {
     plan->chroma444 = args.chroma444 || args.rgb_planes;
     plan->full_range = args.full_range && !args.rgb_planes;
+  }
+  if (PaddedSize(source.width, plan->chroma444) < kMinCodedSize ||
+      PaddedSize(source.height, plan->chroma444) < kMinCodedSize) {
+    *why = "the picture is " + std::to_string(source.width) + "x" + std::to_string(source.height) +
+           "; the HEVC encoder takes pictures of at least 16x16 pixels";
+    return false;
+  }
+  if (args.delay && !plan->animated) {
+    *why = "--delay needs an animation; the input is one picture (give several, or a GIF)";
+    return false;
   }
   if (source.frames.size() > kMaxAnimatedFrames) {
     *why = std::to_string(source.frames.size()) + " frames; an animation holds at most 65535";
@@ -260,7 +273,7 @@ int RunEncode(const EncodeArgs& args) {
     return Fail(input, why, kExitFailure);
   }
 
-  std::vector<std::vector<uint8_t>> bodies(args.infos.size());
+  std::vector<std::vector<uint8_t>> bodies;
   PackImage image;
   image.width = source.width;
   image.height = source.height;
@@ -281,12 +294,8 @@ int RunEncode(const EncodeArgs& args) {
     frame.delay = plan.animated ? source.frames[k].delay : 0;
     image.frames.push_back(frame);
   }
-  for (size_t i = 0; i < args.infos.size(); ++i) {
-    const InfoArg& info = args.infos[i];
-    if (!ReadWholeFile(info.file, kMaxInfoBody, &bodies[i], &why)) {
-      return Fail(info.file, why, kExitFailure);
-    }
-    image.infos.push_back(PackInfo{info.tag, bodies[i], info.after_frame});
+  if (std::string failed; !AddInfoRecords(args.infos, &bodies, &image, &failed, &why)) {
+    return Fail(failed, why, kExitFailure);
   }
   std::vector<uint8_t> bytes;
   if (!WriteContainer(image, &bytes, &why)) {

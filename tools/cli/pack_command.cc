@@ -5,6 +5,7 @@
 #include "cli/commands.h"
 #include "cli/decoder_handle.h"
 #include "cli/file_io.h"
+#include "cli/info_records.h"
 #include "cli/result_text.h"
 #include "cli/usage.h"
 #include "pack/container_layout.h"
@@ -38,7 +39,7 @@ int RunPack(const PackArgs& args) {
   // views of these buffers.
   std::vector<std::vector<uint8_t>> colour(args.frames.size());
   std::vector<std::vector<uint8_t>> alpha(args.alpha.size());
-  std::vector<std::vector<uint8_t>> bodies(args.infos.size());
+  std::vector<std::vector<uint8_t>> bodies;
   std::string why;
   if (!args.alpha.empty() && args.alpha.size() != args.frames.size()) {
     return Fail(args.output,
@@ -78,12 +79,8 @@ int RunPack(const PackArgs& args) {
     }
     image.frames.push_back(frame);
   }
-  for (size_t i = 0; i < args.infos.size(); ++i) {
-    const InfoArg& info = args.infos[i];
-    if (!ReadWholeFile(info.file, kMaxInfoBody, &bodies[i], &why)) {
-      return Fail(info.file, why, kExitFailure);
-    }
-    image.infos.push_back(PackInfo{info.tag, bodies[i], info.after_frame});
+  if (std::string failed; !AddInfoRecords(args.infos, &bodies, &image, &failed, &why)) {
+    return Fail(failed, why, kExitFailure);
   }
 
   std::vector<uint8_t> bytes;

@@ -97,6 +97,13 @@ std::unique_ptr<HevcEncoder> HevcEncoder::Open(const EncoderSettings& s, std::st
     p->keyframeMax = -1;  // one intra picture, then P pictures
     p->scenecutThreshold = 0;
   }
+  // The largest coding tree unit that fits the picture: the encoder takes
+  // no picture smaller than one unit.
+  uint32_t smaller = s.width < s.height ? s.width : s.height;
+  const char* ctu = smaller >= 64 ? "64" : smaller >= 32 ? "32" : "16";
+  if (!Set(api, p, "ctu", ctu, why) || !Set(api, p, "min-cu-size", "8", why)) {
+    return nullptr;
+  }
   if (s.lossless) {
     p->bLossless = 1;
   } else if (!Set(api, p, "crf", std::to_string(s.quality), why)) {
