@@ -11,8 +11,8 @@ fixture:
     followed by Pillow's resize, and by Pillow's own thumbnail;
   - four threads decoding an image each, against one thread doing the same
     work (the decodes run without the GIL);
-  - the whole-decode cases again with glibc keeping freed memory, so that
-    no case pays page faults for fresh pictures.
+  - the decode and thumbnail cases again with glibc keeping freed memory,
+    so that no case pays page faults for fresh pictures.
 Each case runs ROUNDS times after a warm-up; the fastest run counts (the
 least disturbed on a shared machine), the median is shown beside it.
 """
@@ -66,8 +66,8 @@ def report(name, result):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--rounds", type=int, default=30)
-    parser.add_argument("--decode-only", action="store_true",
-                        help="only the whole-decode cases (used for the second pass)")
+    parser.add_argument("--second-pass", action="store_true",
+                        help="leave out the thread cases and the further pass")
     args = parser.parse_args()
     rounds = args.rounds
 
@@ -128,9 +128,6 @@ def main():
           f"plugin with block cache / C one buffer {pc / c:.3f}, "
           f"vellum.decode / C new buffer {v / cn:.3f}")
 
-    if args.decode_only:
-        return 0
-
     def thumb_scaled():
         with Image.open(path) as im:
             im.thumbnail((128, 128))
@@ -151,6 +148,9 @@ def main():
                timed(thumb_pillow, rounds))
     print(f"  ratio scaled / (decode + resize): {s / r:.3f}   "
           f"scaled / (decode + Pillow thumbnail): {s / t:.3f}")
+
+    if args.second_pass:
+        return 0
 
     images = [vellum.open(path) for _ in range(4)]
     per_thread = max(2, rounds // 6)
@@ -181,7 +181,7 @@ def main():
     # keeps freed memory in the process, so every case is measured warm.
     sys.stdout.flush()
     env = dict(os.environ, GLIBC_TUNABLES=KEEP_MEMORY)
-    return subprocess.run([sys.executable, __file__, "--rounds", str(rounds), "--decode-only"],
+    return subprocess.run([sys.executable, __file__, "--rounds", str(rounds), "--second-pass"],
                           env=env, check=False).returncode
 
 
