@@ -13,7 +13,7 @@ deps-build:
 	./scripts/install-deps.sh build
 
 deps:
-	./scripts/install-deps.sh build encode test pixbuf
+	./scripts/install-deps.sh build encode test pixbuf python
 
 $(BUILD)/release/CMakeCache.txt:
 	cmake -S . -B $(BUILD)/release -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
@@ -42,6 +42,7 @@ demo: build
 
 bench: build
 	./scripts/bench.sh $(BUILD)/release
+	./python/run.sh bench $(BUILD)/release
 
 install: build
 	cmake --install $(BUILD)/release

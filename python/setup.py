@@ -1,0 +1,61 @@
+# Copyright (c) 2026, the vellumDecoder developers. BSD 2-Clause licence.
+"""Builds the vellum._vellum extension against an installed libvellumDecoder.
+
+Where the library is found, first match wins:
+  VELLUM_INCLUDE_DIR and VELLUM_LIBRARY_DIR (the directory holding
+  vellum/vellumDecoder.h, and the one holding libvellumDecoder.so);
+  VELLUM_PREFIX (PREFIX/include and PREFIX/lib);
+  pkg-config vellumDecoder;
+  /usr/local.
+The library directory is recorded as the extension's run path, so the module
+finds the library there without LD_LIBRARY_PATH or ldconfig.
+"""
+import os
+import shlex
+import subprocess
+
+from setuptools import Extension, setup
+
+
+def _pkg_config():
+    try:
+        out = subprocess.run(["pkg-config", "--cflags", "--libs", "vellumDecoder"],
+                             check=True, capture_output=True, text=True).stdout
+    except (OSError, subprocess.CalledProcessError):
+        return None
+    includes = [a[2:] for a in shlex.split(out) if a.startswith("-I")]
+    libdirs = [a[2:] for a in shlex.split(out) if a.startswith("-L")]
+    return includes, libdirs
+
+
+def _library_dirs():
+    inc, lib = os.environ.get("VELLUM_INCLUDE_DIR"), os.environ.get("VELLUM_LIBRARY_DIR")
+    if inc and lib:
+        return [inc], [lib]
+    prefix = os.environ.get("VELLUM_PREFIX")
+    if prefix:
+        return [os.path.join(prefix, "include")], [os.path.join(prefix, "lib")]
+    found = _pkg_config()
+    if found is not None:
+        return found
+    return ["/usr/local/include"], ["/usr/local/lib"]
+
+
+include_dirs, library_dirs = _library_dirs()
+
+# The project's own checks build with -Werror; a user's build never does.
+compile_args = ["-std=c99", "-Wall", "-Wextra"]
+if os.environ.get("VELLUM_WERROR") == "1":
+    compile_args.append("-Werror")
+
+extension = Extension(
+    "vellum._vellum",
+    sources=["src/module.c", "src/decoder_object.c", "src/frame_object.c"],
+    include_dirs=include_dirs,
+    library_dirs=library_dirs,
+    runtime_library_dirs=library_dirs,
+    libraries=["vellumDecoder"],
+    extra_compile_args=compile_args,
+)
+
+setup(ext_modules=[extension])

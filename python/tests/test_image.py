@@ -1,0 +1,176 @@
+# Copyright (c) 2026, the vellumDecoder developers. BSD 2-Clause licence.
+"""vellum.open and vellum.Image against the tool and the C interface."""
+import pathlib
+
+import numpy as np
+import pytest
+
+import vellum
+from conftest import SAMPLES, run_tool, tool_info, tool_raw
+
+
+def test_header_facts_match_the_tool_report(all_files):
+    for path in all_files:
+        im = vellum.open(path)
+        info = tool_info(path)
+        assert (im.width, im.height) == (info["width"], info["height"]), path
+        assert im.n_frames == info["requestableFrames"], path
+        assert im.is_animated == info["animated"], path
+        assert im.has_alpha == info["alpha"], path
+        assert im.chroma444 == (info["chroma"] == "4:4:4"), path
+        assert im.full_range == info["fullRange"], path
+        assert im.rgb_planes == info["rgbPlanes"], path
+        assert im.complete_frames == info["completeFrames"] and im.is_complete, path
+        if im.is_animated:
+            assert im.delays == [f["delay"] for f in info["frames"]], path
+            assert im.durations == [10 * f["delay"] for f in info["frames"]], path
+            assert im.colour_table == [tuple(c) for c in info["colors"]], path
+        else:
+            assert im.durations == [0] * im.n_frames and im.colour_table is None, path
+        records = {r["tag"]: r.get("text") for r in info["infoRecords"]}
+        assert {t: b.decode() for t, b in im.info_records.items()} == records, path
+
+
+def test_info_records_and_lookup():
+    im = vellum.open(pathlib.Path(SAMPLES[0]).with_name("photo.vlm"))
+    assert im.info_records == {0x0100: im.info_record(0x0100)}
+    assert im.info_record(0x0100).startswith(b"Synthetic")
+    assert im.info_record(0x0777) is None
+
+
+@pytest.mark.parametrize("mode", ["RGBA", "RGB", "RGBa", "BGRA", "BGR", "YUV"])
+def test_decode_matches_the_tool(all_files, mode, tmp_path):
+    for path in all_files:
+        im = vellum.open(path)
+        last = im.n_frames - 1
+        for frame in sorted({0, last}):
+            out = im.decode(frame, mode=mode)
+            assert out.mode == mode and out.index == frame and out.size == im.size
+            assert bytes(out) == tool_raw(path, mode, frame, tmp=tmp_path), (path, frame)
+
+
+def test_scaled_decode_matches_the_tool(encoded, tmp_path):
+    for name, size in [("large", (128, 96)), ("alpha", (33, 21)), ("anim", (300, 200)),
+                       ("rgbplanes", (50, 37))]:
+        im = vellum.open(encoded[name])
+        for mode in ("RGBA", "RGB", "YUV"):
+            out = im.decode(0, size=size, mode=mode)
+            assert bytes(out) == tool_raw(encoded[name], mode, 0, size, tmp=tmp_path), name
+
+
+def test_frame_is_shared_with_numpy_without_a_copy(encoded):
+    im = vellum.open(encoded["alpha"])
+    for mode, channels in [("RGBA", 4), ("RGB", 3), ("BGRA", 4)]:
+        out = im.decode(mode=mode)
+        arr = np.asarray(out)
+        assert arr.shape == (im.height, im.width, channels) and arr.dtype == np.uint8
+        assert arr.tobytes() == out.tobytes()
+        # The same memory: a write through the array shows in the frame.
+        arr[0, 0, 0] ^= 0xFF
+        assert out.tobytes()[0] == arr[0, 0, 0]
+        view = memoryview(out)
+        assert view.shape == arr.shape and view.format == "B" and len(out) == arr.size
+    yuv = im.decode(mode="YUV")
+    w, h = (im.width + 1) // 2 * 2, (im.height + 1) // 2 * 2
+    assert np.asarray(yuv).shape == (w * h * 3 // 2,)
+    iface = yuv.__array_interface__
+    assert iface["shape"] == (len(yuv),) and iface["typestr"] == "|u1"
+    assert np.asarray(yuv).ctypes.data == iface["data"][0]
+
+
+def test_frames_of_an_animation_in_any_order(encoded, tmp_path):
+    path = encoded["anim"]
+    im = vellum.open(path)
+    refs = [tool_raw(path, "RGB", k, tmp=tmp_path) for k in range(im.n_frames)]
+    for k in [0, 1, 2, 6, 3, 3, 0, 5, 4, 6]:
+        out = im.decode(k, mode="RGB")
+        assert bytes(out) == refs[k], k
+        assert out.delay == im.delays[k] and out.duration == im.durations[k]
+
+
+def _mutated(data, offset, value):
+    b = bytearray(data)
+    b[offset:offset + len(value)] = value
+    return bytes(b)
+
+
+def test_errors_name_the_result_code_the_tool_reports(tmp_path):
+    photo = (SAMPLES[0].parent / "photo.vlm").read_bytes()
+    anim = (SAMPLES[0].parent / "animation.vlm").read_bytes()
+    frame = photo.index(b"\xe0\xff", 21)  # photo.vlm's frame record, after an info record
+    cases = [
+        ("not-vellum", b"NOTVELLUM" + photo[9:], vellum.CorruptError),
+        ("header-cut", photo[:15], vellum.ShortDataError),
+        ("version-2", _mutated(photo, 20, b"\x02"), vellum.UnsupportedError),
+        ("zero-payload", _mutated(photo, frame + 3, b"\0\0\0\0"), vellum.CorruptError),
+        ("garbage-payload", _mutated(photo, frame + 9, bytes(range(200, 256)) * 8),
+         vellum.VellumError),
+        ("anim-cut", anim[:len(anim) // 2], vellum.ShortDataError),
+    ]
+    for name, data, expected in cases:
+        path = tmp_path / f"{name}.vlm"
+        path.write_bytes(data)
+        status = run_tool("decode", path, "-o", tmp_path / "x.png", "--all",
+                          check=False).returncode
+        with pytest.raises(expected) as caught:
+            im = vellum.open(path)
+            for k in range(im.n_frames):
+                im.decode(k)
+        err = caught.value
+        assert isinstance(err, OSError)
+        assert err.code == status, (name, err)
+        assert err.filename == str(path) and str(path) in str(err) and err.reason in str(err)
+        assert err.code_name in str(err)
+
+
+def test_request_errors():
+    im = vellum.open(SAMPLES[0].parent / "animation.vlm")
+    with pytest.raises(vellum.InvalidError, match=r"frame 12 is out of range \(12 frames\)"):
+        im.decode(12)
+    with pytest.raises(vellum.InvalidError):
+        im.decode(-1)
+    with pytest.raises(ValueError):
+        im.decode(0, mode="CMYK")
+    with pytest.raises(ValueError):
+        im.decode(0, size=(0, 10))
+    # Magic and one record before any image header: no header in the data.
+    with pytest.raises(vellum.InvalidError) as caught:
+        vellum.open(b"VELLUM" + b"\x01\x01\x18\x00" + bytes(20))
+    assert caught.value.filename is None and "<bytes>" in str(caught.value)
+    im.close()
+    with pytest.raises(vellum.InvalidError):
+        im.decode(0)
+
+
+def test_partly_received_file_reports_its_complete_frames(encoded, tmp_path):
+    path = encoded["anim"]
+    data = path.read_bytes()
+    full = vellum.open(data)
+    refs = [bytes(full.decode(k)) for k in range(full.n_frames)]
+    seen = set()
+    for cut in range(40, len(data), max(1, len(data) // 23)):
+        part = tmp_path / "part.vlm"
+        part.write_bytes(data[:cut])
+        expected = tool_info(part)["completeFrames"]
+        im = vellum.open(data[:cut])
+        assert im.complete_frames == expected, cut
+        seen.add(expected)
+        if expected:
+            assert bytes(im.decode(expected - 1)) == refs[expected - 1]
+        with pytest.raises(vellum.ShortDataError) as caught:
+            im.decode(expected)
+        assert caught.value.complete_frames == expected
+        assert f"{expected} of {full.n_frames} frames complete" in str(caught.value)
+        # The rest arrives: every frame decodes as from the whole file.
+        im.append(data[cut:])
+        assert im.is_complete and im.complete_frames == full.n_frames
+        assert [bytes(im.decode(k)) for k in range(im.n_frames)] == refs
+    assert len(seen) > 3  # the cuts fell into several different frames
+
+
+def test_truncated_still_raises(tmp_path):
+    data = (SAMPLES[0].parent / "photo.vlm").read_bytes()
+    im = vellum.open(data[:len(data) - 100])
+    assert im.complete_frames == 0 and not im.is_complete
+    with pytest.raises(vellum.ShortDataError, match="frame 0 has not arrived completely"):
+        im.decode()
