@@ -1,17 +1,18 @@
 # Thin driver over CMake. `make check` builds and tests the default library
 # (lean libavcodec) normally and with AddressSanitizer + UndefinedBehavior-
 # Sanitizer, a Release build over the system's libavcodec and a portable-only
-# build (no SSE2 rows), all with warnings as errors. `make check-targets` builds
-# and tests the other targets.
+# build (no SSE2 rows), all with warnings as errors, and compares the bytes the
+# three non-sanitizer builds decode. `make check-targets` builds and tests the
+# other targets and compares their decoded bytes with the x86-64 build's.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD ?= build
 CMAKE_FLAGS ?=
 # The project's own checks turn warnings into errors; plain builds do not.
 WERROR ?= OFF
 
-.PHONY: all deps deps-build build build-asan build-system build-portable check test \
-        test-asan test-system test-portable check-targets check-i386 deps-system demo bench \
-        install clean
+.PHONY: all deps deps-build deps-system deps-i386 build build-asan build-system \
+        build-portable build-i386 check test test-asan test-system test-portable test-i386 \
+        check-digests check-targets check-i386 demo bench install clean
 
 all: build
 
@@ -24,6 +25,9 @@ deps:
 
 deps-system:
 	./scripts/install-deps.sh build system-libavcodec test
+
+deps-i386:
+	./scripts/install-deps.sh build lean-ffmpeg test i386
 
 # configure(TREE, OPTIONS): (re)configure one build tree; cheap when nothing
 # changed.
@@ -49,6 +53,11 @@ build-portable: deps
 	  -DVELLUM_BUILD_BENCHMARKS=OFF)
 	cmake --build $(BUILD)/portable -j $(JOBS)
 
+build-i386: deps-i386
+	$(call configure,i386,-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchains/i686-linux-gnu.cmake \
+	  -DVELLUM_BUILD_BENCHMARKS=OFF)
+	cmake --build $(BUILD)/i386 -j $(JOBS)
+
 test: build
 	cd $(BUILD)/release && ctest --output-on-failure -j $(JOBS)
 
@@ -61,11 +70,31 @@ test-system: build-system
 test-portable: build-portable
 	cd $(BUILD)/portable && ctest --output-on-failure -j $(JOBS)
 
-check: WERROR = ON
-check: test test-asan test-system test-portable
+test-i386: build-i386
+	cd $(BUILD)/i386 && ctest --output-on-failure -j $(JOBS)
 
-# One leg per further target; each installs what it needs.
+# digests-TREE: the digest list of every fixture and sample decoded in every
+# format and size by that tree's library, in $(BUILD)/TREE/decode-digests.txt
+# (one line per file, frame, format and size; see tests/digest).
+DIGEST_INPUTS = $(sort $(wildcard tests/fixtures/*.hevc)) $(sort $(wildcard samples/*.vlm))
+digests-%:
+	$(BUILD)/$*/tests/digest/vellum_decode_digests $(BUILD)/$*/decode-digests.txt \
+	  $(DIGEST_INPUTS) >/dev/null
+
+check-digests: test test-system test-portable digests-release digests-system digests-portable
+	./scripts/compare-digests.sh $(BUILD)/release/decode-digests.txt \
+	  $(BUILD)/system/decode-digests.txt $(BUILD)/portable/decode-digests.txt
+
+check: WERROR = ON
+check: test test-asan test-system test-portable check-digests
+
+# One leg per further target; each installs what it needs, runs the target's
+# tests and compares its decoded bytes with the x86-64 build's.
+check-i386: test-i386 build digests-release digests-i386
+	./scripts/compare-digests.sh $(BUILD)/release/decode-digests.txt $(BUILD)/i386/decode-digests.txt
+
 TARGET_CHECKS = check-i386
+check-targets: WERROR = ON
 check-targets: $(TARGET_CHECKS)
 
 demo: build
