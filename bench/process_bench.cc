@@ -1,11 +1,13 @@
 // Copyright (c) 2026, the vellumDecoder developers. BSD 2-Clause licence.
 // Process-level decoding: the wall time of a `vellum decode` process that
-// decodes samples/photo.vlm to raw RGBA, from spawn to exit. Loading the
-// library and everything it needs is part of the figure, which is what the
-// choice of libavcodec build (lean or system) changes most.
+// decodes samples/photo.vlm to raw RGBA, from spawn to exit, and the peak
+// resident memory of that process. Loading the library and everything it
+// needs is part of both figures, which is what the choice of libavcodec build
+// (lean or system) changes most.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,9 +19,10 @@ extern char** environ;
 
 namespace {
 
-// Runs argv to completion with standard output and error discarded; false
-// when it cannot be started or exits unsuccessfully.
-bool RunQuietly(const std::vector<std::string>& args) {
+// Runs argv to completion with standard output and error discarded and
+// returns its peak resident memory in KiB; -1 when it cannot be started or
+// exits unsuccessfully.
+long RunQuietly(const std::vector<std::string>& args) {
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -30,10 +33,11 @@ bool RunQuietly(const std::vector<std::string>& args) {
   pid_t pid = 0;
   const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return false;
+  if (rc != 0) return -1;
   int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return false;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) != pid) return -1;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? usage.ru_maxrss : -1;
 }
 
 void BM_ProcessDecodePhoto(benchmark::State& state) {
@@ -41,16 +45,20 @@ void BM_ProcessDecodePhoto(benchmark::State& state) {
   const std::vector<std::string> args = {VELLUM_TOOL_PATH, "decode",
                                          VELLUM_SAMPLES_DIR "/photo.vlm", "--raw", "rgba",
                                          "-o", out};
+  long peakKib = 0;
   for (auto _ : state) {
-    if (!RunQuietly(args)) {
+    const long kib = RunQuietly(args);
+    if (kib < 0) {
       state.SkipWithError("vellum decode failed");
       break;
     }
+    if (kib > peakKib) peakKib = kib;
   }
+  state.counters["peak_MiB"] = static_cast<double>(peakKib) / 1024.0;
   std::remove(out.c_str());
 }
 BENCHMARK(BM_ProcessDecodePhoto)
-    ->Name("process_decode_photo_vlm")
+    ->Name("process_decode_photo/vellum")
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
