@@ -1,0 +1,18 @@
+// Copyright (c) 2026, the vellumDecoder developers. BSD 2-Clause licence.
+#include "support/ansi_conversion.h"
+
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+
+namespace vellum::test {
+
+AnsiConversion CurrentAnsiConversion() {
+#if defined(_WIN32)
+  return GetACP() == 1252 ? AnsiConversion::kWindows1252 : AnsiConversion::kOtherCodePage;
+#else
+  return AnsiConversion::kStandIn;
+#endif
+}
+
+}  // namespace vellum::test
