@@ -1,41 +1,123 @@
-# Thin driver over CMake. `make check` runs every test twice: a normal build
-# and an AddressSanitizer + UndefinedBehaviorSanitizer build.
+# Thin driver over CMake. `make check` builds and tests the default library
+# (lean libavcodec) normally and with AddressSanitizer + UndefinedBehavior-
+# Sanitizer, a Release build over the system's libavcodec and a portable-only
+# build (no SSE2 rows), all with warnings as errors, and compares the bytes the
+# three non-sanitizer builds decode. `make check-targets` builds and tests the
+# other targets and compares their decoded bytes with the x86-64 build's.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD ?= build
 CMAKE_FLAGS ?=
+# The project's own checks turn warnings into errors; plain builds do not.
+WERROR ?= OFF
 
-.PHONY: all deps deps-build build build-asan check test test-asan demo bench install clean
+.PHONY: all deps deps-build deps-system deps-i386 build build-asan build-system \
+        build-portable build-i386 build-win32 check test test-asan test-system test-portable \
+        test-i386 test-win32 check-digests check-targets check-i386 check-win32 deps-win32 \
+        demo bench install clean
 
 all: build
 
 # Package groups live in scripts/deps/*.list; the demo needs only the build's.
 deps-build:
-	./scripts/install-deps.sh build
+	./scripts/install-deps.sh build lean-ffmpeg
 
 deps:
-	./scripts/install-deps.sh build test
+	./scripts/install-deps.sh build lean-ffmpeg test
 
-$(BUILD)/release/CMakeCache.txt:
-	cmake -S . -B $(BUILD)/release -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+deps-system:
+	./scripts/install-deps.sh build system-libavcodec test
 
-$(BUILD)/asan/CMakeCache.txt:
-	cmake -S . -B $(BUILD)/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLUM_SANITIZE=ON \
-	  -DVELLUM_BUILD_BENCHMARKS=OFF $(CMAKE_FLAGS)
+deps-i386:
+	./scripts/install-deps.sh build lean-ffmpeg test i386
 
-build: deps $(BUILD)/release/CMakeCache.txt
+deps-win32:
+	./scripts/install-deps.sh build lean-ffmpeg test win32
+
+# configure(TREE, OPTIONS): (re)configure one build tree; cheap when nothing
+# changed.
+configure = cmake -S . -B $(BUILD)/$(1) -DVELLUM_WERROR=$(WERROR) $(2) $(CMAKE_FLAGS)
+SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+build: deps
+	$(call configure,release,-DCMAKE_BUILD_TYPE=RelWithDebInfo)
 	cmake --build $(BUILD)/release -j $(JOBS)
 
-build-asan: deps $(BUILD)/asan/CMakeCache.txt
+build-asan: deps
+	$(call configure,asan,-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLUM_SANITIZE=ON \
+	  -DVELLUM_BUILD_BENCHMARKS=OFF)
 	cmake --build $(BUILD)/asan -j $(JOBS)
+
+build-system: deps-system
+	$(call configure,system,-DCMAKE_BUILD_TYPE=Release -DVELLUM_LIBAVCODEC=system)
+	cmake --build $(BUILD)/system -j $(JOBS)
+
+build-portable: deps
+	$(call configure,portable,-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLUM_ENABLE_SIMD=OFF \
+	  -DVELLUM_BUILD_BENCHMARKS=OFF)
+	cmake --build $(BUILD)/portable -j $(JOBS)
+
+build-i386: deps-i386
+	$(call configure,i386,-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchains/i686-linux-gnu.cmake \
+	  -DVELLUM_BUILD_BENCHMARKS=OFF)
+	cmake --build $(BUILD)/i386 -j $(JOBS)
+
+# The DLL for 32-bit Windows, cross-built with mingw-w64; its tests run under
+# wine in a wine prefix of the build tree.
+build-win32: deps-win32
+	$(call configure,win32,-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchains/i686-w64-mingw32.cmake)
+	cmake --build $(BUILD)/win32 -j $(JOBS)
 
 test: build
 	cd $(BUILD)/release && ctest --output-on-failure -j $(JOBS)
 
 test-asan: build-asan
-	cd $(BUILD)/asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
-	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD)/asan && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
 
-check: test test-asan
+test-system: build-system
+	cd $(BUILD)/system && ctest --output-on-failure -j $(JOBS)
+
+test-portable: build-portable
+	cd $(BUILD)/portable && ctest --output-on-failure -j $(JOBS)
+
+test-i386: build-i386
+	cd $(BUILD)/i386 && ctest --output-on-failure -j $(JOBS)
+
+test-win32: build-win32
+	cd $(BUILD)/win32 && ctest --output-on-failure -j $(JOBS)
+
+# digests-TREE: the digest list of every fixture and sample decoded in every
+# format and size by that tree's library, in $(BUILD)/TREE/decode-digests.txt
+# (one line per file, frame, format and size; see tests/digest).
+DIGEST_INPUTS = $(sort $(wildcard tests/fixtures/*.hevc)) $(sort $(wildcard samples/*.vlm))
+digests-%:
+	$(BUILD)/$*/tests/digest/vellum_decode_digests $(BUILD)/$*/decode-digests.txt \
+	  $(DIGEST_INPUTS) >/dev/null
+
+# The Windows digest program sits beside the DLL and runs under wine.
+digests-win32: build-win32
+	./tests/win32/wine-run.sh $(BUILD)/win32/wineprefix \
+	  $(BUILD)/win32/src/api/vellum_decode_digests.exe $(BUILD)/win32/decode-digests.txt \
+	  $(DIGEST_INPUTS) >/dev/null
+
+check-digests: test test-system test-portable digests-release digests-system digests-portable
+	./scripts/compare-digests.sh $(BUILD)/release/decode-digests.txt \
+	  $(BUILD)/system/decode-digests.txt $(BUILD)/portable/decode-digests.txt
+
+check: WERROR = ON
+check: test test-asan test-system test-portable check-digests
+
+# One leg per further target; each installs what it needs, runs the target's
+# tests and compares its decoded bytes with the x86-64 build's.
+check-i386: test-i386 build digests-release digests-i386
+	./scripts/compare-digests.sh $(BUILD)/release/decode-digests.txt $(BUILD)/i386/decode-digests.txt
+
+check-win32: test-win32 build digests-release digests-win32
+	./scripts/compare-digests.sh $(BUILD)/release/decode-digests.txt $(BUILD)/win32/decode-digests.txt
+
+TARGET_CHECKS = check-i386 check-win32
+check-targets: WERROR = ON
+check-targets: $(TARGET_CHECKS)
 
 demo: build
 	./scripts/demo.sh $(BUILD)/release

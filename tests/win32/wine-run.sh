@@ -7,6 +7,10 @@
 set -eu
 prefix=$1
 shift
+case "$prefix" in
+  /*) ;;
+  *) prefix=$(pwd)/$prefix ;;
+esac
 export WINEARCH=win32 WINEDEBUG=-all WINEPREFIX="$prefix"
 # No installer dialogs for the .NET and HTML engines.
 export WINEDLLOVERRIDES="mscoree,mshtml="
