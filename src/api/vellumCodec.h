@@ -103,8 +103,8 @@ struct DefaultParams {
 // SetCallback; picture: the codec's picture buffer (owned by the codec);
 // size: picture bytes, without the header zone; tag: the tag of the Decode
 // call (or 0 for a drain); zero: always 0.0.
-typedef void(VELLUM_CALL* DecodeCallback)(void* context, uint8_t* picture, int32_t size, uint32_t tag,
-                               float zero);
+typedef void(VELLUM_CALL* DecodeCallback)(void* context, uint8_t* picture, int32_t size,
+                                          uint32_t tag, float zero);
 
 // The header at the start of the picture buffer when the header option is
 // on: the plane addresses, the strides W, W / 2, W / 2 (W / 2 also for 4:4:4),
@@ -165,7 +165,8 @@ class VCodec {
   // Writes the codec type, 12. Result 1; 0 when type is NULL.
   virtual int32_t VELLUM_METHOD GetCodecType(int32_t* type) = 0;
   // Registers the picture callback; context is handed to every call. Result 1.
-  virtual int32_t VELLUM_METHOD SetCallback(void* context, DecodeCallback callback, void* context2) = 0;
+  virtual int32_t VELLUM_METHOD SetCallback(void* context, DecodeCallback callback,
+                                            void* context2) = 0;
   // Fills **params with the default parameters (cpuLevel from the processor's
   // performance class, measured anew). Result 1; 0 when params or *params is NULL.
   virtual int32_t VELLUM_METHOD GetDefaultParams(DefaultParams** params, int32_t reserved) = 0;
@@ -173,7 +174,8 @@ class VCodec {
   // every picture released, before returning. 1 on success, 0 on failure.
   // The callback may call Control, except CTRL_DRAIN; it must not call Decode,
   // Open or Close, nor release the object.
-  virtual int32_t VELLUM_METHOD Decode(const uint8_t* data, int32_t size, uint32_t tag, int32_t reserved) = 0;
+  virtual int32_t VELLUM_METHOD Decode(const uint8_t* data, int32_t size, uint32_t tag,
+                                       int32_t reserved) = 0;
   // Reads or writes an option (vellum::CodecControl). 1 if handled; 0 for an
   // id not accepted, or a null value for an id that reads or writes one.
   virtual int32_t VELLUM_METHOD Control(int32_t id, int32_t* value, int32_t reserved) = 0;
@@ -199,7 +201,7 @@ class XVCodec {
   // they describe the last one. Not written when no picture was released.
   // 1 on success, 0 on failure (also when either out-argument is NULL).
   virtual int32_t VELLUM_METHOD Decode(const uint8_t* data, int32_t size, uint8_t** picture,
-                         int32_t* pictureSize) = 0;
+                                       int32_t* pictureSize) = 0;
   // CTRL_GET_WIDTH, CTRL_GET_HEIGHT and CTRL_SET_HEADER only.
   virtual int32_t VELLUM_METHOD Control(int32_t id, int32_t* value, int32_t reserved) = 0;
 };

@@ -26,8 +26,9 @@ class CH265Dec final : public CodecObject<CH265Dec, XVCodec> {
   VELLUM_REALIGN_STACK int32_t Open(OpenParamsX params) noexcept override;
   VELLUM_REALIGN_STACK int32_t Close() noexcept override;
   VELLUM_REALIGN_STACK int32_t Decode(const uint8_t* data, int32_t size, uint8_t** picture,
-                 int32_t* pictureSize) noexcept override;
-  VELLUM_REALIGN_STACK int32_t Control(int32_t id, int32_t* value, int32_t reserved) noexcept override;
+                                      int32_t* pictureSize) noexcept override;
+  VELLUM_REALIGN_STACK int32_t Control(int32_t id, int32_t* value,
+                                       int32_t reserved) noexcept override;
 
  private:
   // Delivers the pictures a handle call released; false on a decoding error or a picture that

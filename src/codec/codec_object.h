@@ -17,8 +17,8 @@ template <typename Derived, typename Interface>
 class CodecObject : public Interface {
 #if VELLUM_WINDOWS_VTABLE
  public:
-  VELLUM_REALIGN_STACK void* VELLUM_METHOD DeletingDestructor(unsigned int flags) noexcept
-      override {
+  VELLUM_REALIGN_STACK void* VELLUM_METHOD
+  DeletingDestructor(unsigned int flags) noexcept override {
     Derived* self = static_cast<Derived*>(this);
     self->~Derived();
     if (flags & 1u) platform::Free(self);

@@ -32,11 +32,14 @@ class H265Dec final : public CodecObject<H265Dec, VCodec> {
   VELLUM_REALIGN_STACK int32_t Open(OpenParams params, int32_t reserved) noexcept override;
   VELLUM_REALIGN_STACK int32_t Close() noexcept override;
   VELLUM_REALIGN_STACK int32_t GetCodecType(int32_t* type) noexcept override;
-  VELLUM_REALIGN_STACK int32_t SetCallback(void* context, DecodeCallback callback, void* context2) noexcept override;
-  VELLUM_REALIGN_STACK int32_t GetDefaultParams(DefaultParams** params, int32_t reserved) noexcept override;
+  VELLUM_REALIGN_STACK int32_t SetCallback(void* context, DecodeCallback callback,
+                                           void* context2) noexcept override;
+  VELLUM_REALIGN_STACK int32_t GetDefaultParams(DefaultParams** params,
+                                                int32_t reserved) noexcept override;
   VELLUM_REALIGN_STACK int32_t Decode(const uint8_t* data, int32_t size, uint32_t tag,
-                 int32_t reserved) noexcept override;
-  VELLUM_REALIGN_STACK int32_t Control(int32_t id, int32_t* value, int32_t reserved) noexcept override;
+                                      int32_t reserved) noexcept override;
+  VELLUM_REALIGN_STACK int32_t Control(int32_t id, int32_t* value,
+                                       int32_t reserved) noexcept override;
 
  private:
   enum class Outcome { kDelivered, kDecodeError, kDeliveryFailed };

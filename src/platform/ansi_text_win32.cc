@@ -17,10 +17,9 @@ bool WideToAnsi(const char16_t* text, size_t maxUnits, char* out, size_t outByte
   if (units > INT_MAX || outBytes - 1 > INT_MAX) return false;
   // Characters the code page lacks become its default character; no best-fit mapping, which
   // could turn them into look-alike ASCII letters.
-  const int written = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS,
-                                          reinterpret_cast<const wchar_t*>(text),
-                                          static_cast<int>(units), out,
-                                          static_cast<int>(outBytes - 1), nullptr, nullptr);
+  const int written = WideCharToMultiByte(
+      CP_ACP, WC_NO_BEST_FIT_CHARS, reinterpret_cast<const wchar_t*>(text), static_cast<int>(units),
+      out, static_cast<int>(outBytes - 1), nullptr, nullptr);
   if (written <= 0) {
     out[0] = '\0';
     return false;

@@ -50,7 +50,9 @@ const CleanCase kCleanCases[] = {
     {"UnclosedKeepsEverything", u"Intel(R Core i5-2400", "intel(r core i5-2400"},
     {"UnclosedAfterClosed", u"Intel(R) Core(TM i7", "intel(r) core(tm i7"},
     // 1252 holds U+00C9 as 0xC9, which stays as it is.
-    {"OnlyAsciiLowered", u"\u00C9A", "?a", "\xC9" "a"},
+    {"OnlyAsciiLowered", u"\u00C9A", "?a",
+     "\xC9"
+     "a"},
     {"Empty", u"", ""},
 };
 

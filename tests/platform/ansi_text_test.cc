@@ -52,7 +52,8 @@ const AnsiCase kAnsiCases[] = {
     {"NonAsciiBecomesQuestionMark", u"Intel\u00AE Atom\u2122", 64, 64, true, "Intel? Atom?",
      "Intel\xAE Atom\x99"},
     // U+0141 has 0x41 ('A') as its low byte; it must not turn into an ASCII letter (1252 lacks it,
-    // and no best-fit mapping to 'L' is made). ('A') as its low byte; it must not turn into an ASCII letter.
+    // and no best-fit mapping to 'L' is made). ('A') as its low byte; it must not turn into an
+    // ASCII letter.
     {"NoLowByteTruncation", u"\u0141MD", 64, 64, true, "?MD", "?MD"},
     // Code page 1252 replaces each unit of the pair.
     {"PairIsOneCharacter", u"\U0001F600x", 64, 64, true, "?x", "??x"},

@@ -30,8 +30,8 @@ typedef struct {
   int32_t width, height, clockRate, frameRate, zero, cpuLevel;
 } Defaults;
 
-typedef void(__cdecl* PictureCallback)(void* context, uint8_t* picture, int32_t size,
-                                       uint32_t tag, float zero);
+typedef void(__cdecl* PictureCallback)(void* context, uint8_t* picture, int32_t size, uint32_t tag,
+                                       float zero);
 
 typedef struct VObject VObject;
 typedef struct {

@@ -69,7 +69,13 @@ __declspec(dllimport) void __cdecl releaseX(void* codec);
 
 /* Slots of the codec tables (see codec_table_host.c). */
 enum { kSlotDestroy = 0, kSlotOpen = 1, kSlotClose = 2 };
-enum { kVSlotType = 3, kVSlotCallback = 4, kVSlotDefaults = 5, kVSlotDecode = 6, kVSlotControl = 7 };
+enum {
+  kVSlotType = 3,
+  kVSlotCallback = 4,
+  kVSlotDefaults = 5,
+  kVSlotDecode = 6,
+  kVSlotControl = 7
+};
 enum { kXSlotDecode = 3, kXSlotControl = 4 };
 
 static const void* Slot(void* object, int slot) {
@@ -78,7 +84,10 @@ static const void* Slot(void* object, int slot) {
 }
 
 #define W(x) ((uint32_t)(uintptr_t)(x))
-#define ARGS(...) (sizeof((uint32_t[]){__VA_ARGS__}) / 4), (const uint32_t[]){__VA_ARGS__}
+#define ARGS(...)                                               \
+  (sizeof((uint32_t[]){__VA_ARGS__}) / 4), (const uint32_t[]) { \
+    __VA_ARGS__                                                 \
+  }
 
 /* Everything one round of calls produced. */
 typedef struct {
@@ -168,8 +177,7 @@ static void CallExports(uint32_t m, const uint8_t* file, int32_t fileSize, Round
     bytes = (size_t)out.width * (size_t)out.height * (scaled ? 3 : 4);
     memset(pixels, 0x5A, bytes);
     result = CallMisaligned((const void*)vellumDecodeImage, m, NULL,
-                            ARGS(W(handle), W(file), (uint32_t)fileSize, (uint32_t)frame,
-                                 W(&out)));
+                            ARGS(W(handle), W(file), (uint32_t)fileSize, (uint32_t)frame, W(&out)));
     CHECK(result == VELLUM_OK);
     Keep(round, result);
     Keep(round, (uint32_t)out.delayTime);
@@ -195,14 +203,14 @@ static void CallCodecs(uint32_t m, const uint8_t* stream, int32_t size, Round* r
     /* Open: the 13 words of OpenParams by value, then the reserved word. */
     Keep(round, CallMisaligned(Slot(v, kSlotOpen), m, v,
                                ARGS(0, 320, 240, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)));
-    Keep(round, CallMisaligned(Slot(v, kVSlotCallback), m, v,
-                               ARGS(W(round), W(RecordingCallback), 0)));
+    Keep(round,
+         CallMisaligned(Slot(v, kVSlotCallback), m, v, ARGS(W(round), W(RecordingCallback), 0)));
     Keep(round, CallMisaligned(Slot(v, kVSlotType), m, v, ARGS(W(&type))));
     Keep(round, type);
     Keep(round, CallMisaligned(Slot(v, kVSlotDefaults), m, v, ARGS(W(&defaultsOut), 0)));
     Keep(round, (uint32_t)defaults[0]);
-    Keep(round, CallMisaligned(Slot(v, kVSlotDecode), m, v,
-                               ARGS(W(stream), (uint32_t)size, 55, 0)));
+    Keep(round,
+         CallMisaligned(Slot(v, kVSlotDecode), m, v, ARGS(W(stream), (uint32_t)size, 55, 0)));
     Keep(round, CallMisaligned(Slot(v, kVSlotControl), m, v, ARGS(15, W(&width), 0)));
     Keep(round, width);
     Keep(round, CallMisaligned(Slot(v, kSlotClose), m, v, 0, NULL));
@@ -216,8 +224,8 @@ static void CallCodecs(uint32_t m, const uint8_t* stream, int32_t size, Round* r
   Keep(round, CallMisaligned((const void*)createX, m, NULL, ARGS(W(&x))) == W(x));
   CHECK(x != NULL);
   if (x) {
-    Keep(round, CallMisaligned(Slot(x, kSlotOpen), m, x,
-                               ARGS(0, 320, 240, 0, 0, 0, 0, 0, 0, 0, 0, 0)));
+    Keep(round,
+         CallMisaligned(Slot(x, kSlotOpen), m, x, ARGS(0, 320, 240, 0, 0, 0, 0, 0, 0, 0, 0, 0)));
     Keep(round, CallMisaligned(Slot(x, kXSlotDecode), m, x,
                                ARGS(W(stream), (uint32_t)size, W(&picture), W(&pictureSize))));
     Keep(round, (uint32_t)pictureSize);

@@ -2,8 +2,8 @@
 // Prints what the processor identification, the CPU score and H265Dec's default parameters
 // make of this machine's registry, one line of key=value pairs, for registry_test.sh:
 //   cpuid clock count units rating class level guard name
-// name, last on the line, is the identified name with every unit outside printable ASCII shown as '?'; guard is
-// 1 when the exception guard turned a faulting instruction (UD2) into a result.
+// name, last on the line, is the identified name with every unit outside printable ASCII shown as
+// '?'; guard is 1 when the exception guard turned a faulting instruction (UD2) into a result.
 #include <cstdint>
 #include <cstdio>
 #include <string>
