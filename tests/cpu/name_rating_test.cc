@@ -24,18 +24,8 @@ class CleanProcessorNameTest : public testing::TestWithParam<CleanCase> {};
 
 TEST_P(CleanProcessorNameTest, LowersAndDropsParenthesisedText) {
   const CleanCase& c = GetParam();
-  const char* expected = c.cleaned;
-  if (c.cleaned1252) {
-    switch (test::CurrentAnsiConversion()) {
-      case test::AnsiConversion::kStandIn:
-        break;
-      case test::AnsiConversion::kWindows1252:
-        expected = c.cleaned1252;
-        break;
-      case test::AnsiConversion::kOtherCodePage:
-        GTEST_SKIP() << "the result depends on the ANSI code page, which is not 1252";
-    }
-  }
+  const char* expected = test::ExpectedAnsiText(c.cleaned, c.cleaned1252);
+  if (!expected) GTEST_SKIP() << "the result depends on the ANSI code page, which is not 1252";
   char out[kNameTextBytes];
   CleanProcessorName(c.name.c_str(), c.name.size() + 1, out);
   EXPECT_STREQ(out, expected);

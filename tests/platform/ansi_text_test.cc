@@ -28,18 +28,8 @@ class WideToAnsiTest : public testing::TestWithParam<AnsiCase> {};
 
 TEST_P(WideToAnsiTest, Converts) {
   const AnsiCase& c = GetParam();
-  const char* expected = c.expected;
-  if (c.expected1252) {
-    switch (test::CurrentAnsiConversion()) {
-      case test::AnsiConversion::kStandIn:
-        break;
-      case test::AnsiConversion::kWindows1252:
-        expected = c.expected1252;
-        break;
-      case test::AnsiConversion::kOtherCodePage:
-        GTEST_SKIP() << "the result depends on the ANSI code page, which is not 1252";
-    }
-  }
+  const char* expected = test::ExpectedAnsiText(c.expected, c.expected1252);
+  if (!expected) GTEST_SKIP() << "the result depends on the ANSI code page, which is not 1252";
   std::vector<char16_t> text(c.text.begin(), c.text.end());
   text.push_back(u'\0');
   std::vector<char> out(c.outBytes, '#');

@@ -15,4 +15,17 @@ AnsiConversion CurrentAnsiConversion() {
 #endif
 }
 
+const char* ExpectedAnsiText(const char* standIn, const char* cp1252) {
+  if (!cp1252) return standIn;
+  switch (CurrentAnsiConversion()) {
+    case AnsiConversion::kStandIn:
+      return standIn;
+    case AnsiConversion::kWindows1252:
+      return cp1252;
+    case AnsiConversion::kOtherCodePage:
+      break;
+  }
+  return nullptr;
+}
+
 }  // namespace vellum::test

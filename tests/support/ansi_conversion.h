@@ -14,6 +14,11 @@ enum class AnsiConversion {
 
 [[nodiscard]] AnsiConversion CurrentAnsiConversion();
 
+// The text to expect on this target: `standIn` for the stand-in conversion, `cp1252` under
+// code page 1252 (null: the same as `standIn`), and null where the code page is another and
+// the case depends on it (cp1252 given), which the test then skips.
+[[nodiscard]] const char* ExpectedAnsiText(const char* standIn, const char* cp1252);
+
 }  // namespace vellum::test
 
 #endif  // VELLUM_TESTS_SUPPORT_ANSI_CONVERSION_H_

@@ -6,27 +6,15 @@
 set -eu
 objdump=$1
 dll=$2
-expected="create
-createX
-release
-releaseX
-vellumCanDecode
-vellumDecCreate
-vellumDecDestroy
-vellumDecGetVersion
-vellumDecodeImage
-vellumGetAdditionalInfo
-vellumGetColorMap
-vellumGetDelayTime
-vellumParseHeader"
+expected=$(LC_ALL=C sort "$(dirname "$0")/../api/exported_names.txt")
 dump=$("$objdump" -p "$dll")
 # The name table lines read "[   n] name".
 actual=$(printf '%s\n' "$dump" | sed -n '/^\[Ordinal\/Name Pointer\] Table/,/^$/p' |
   sed -n 's/^[[:space:]]*\[ *[0-9]*\] \(.*\)$/\1/p' | LC_ALL=C sort)
 status=0
-if [ "$actual" != "$(printf '%s\n' "$expected" | LC_ALL=C sort)" ]; then
+if [ "$actual" != "$expected" ]; then
   echo "exports differ from the public list (< expected, > actual):"
-  printf '%s\n' "$expected" | LC_ALL=C sort > "$dll.expected-exports"
+  printf '%s\n' "$expected" > "$dll.expected-exports"
   printf '%s\n' "$actual" | diff "$dll.expected-exports" - || true
   rm -f "$dll.expected-exports"
   status=1
