@@ -33,58 +33,56 @@ deps-i386:
 deps-win32:
 	./scripts/install-deps.sh build lean-ffmpeg test win32
 
-# configure(TREE, OPTIONS): (re)configure one build tree; cheap when nothing
-# changed.
-configure = cmake -S . -B $(BUILD)/$(1) -DVELLUM_WERROR=$(WERROR) $(2) $(CMAKE_FLAGS)
+# build_tree(TREE, OPTIONS): (re)configure one build tree, cheap when nothing
+# changed, and build it. test_tree(TREE[, ENV]): run its tests.
+define build_tree
+cmake -S . -B $(BUILD)/$(1) -DVELLUM_WERROR=$(WERROR) $(2) $(CMAKE_FLAGS)
+cmake --build $(BUILD)/$(1) -j $(JOBS)
+endef
+test_tree = cd $(BUILD)/$(1) && $(2) ctest --output-on-failure -j $(JOBS)
 SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 build: deps
-	$(call configure,release,-DCMAKE_BUILD_TYPE=RelWithDebInfo)
-	cmake --build $(BUILD)/release -j $(JOBS)
+	$(call build_tree,release,-DCMAKE_BUILD_TYPE=RelWithDebInfo)
 
 build-asan: deps
-	$(call configure,asan,-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLUM_SANITIZE=ON \
+	$(call build_tree,asan,-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLUM_SANITIZE=ON \
 	  -DVELLUM_BUILD_BENCHMARKS=OFF)
-	cmake --build $(BUILD)/asan -j $(JOBS)
 
 build-system: deps-system
-	$(call configure,system,-DCMAKE_BUILD_TYPE=Release -DVELLUM_LIBAVCODEC=system)
-	cmake --build $(BUILD)/system -j $(JOBS)
+	$(call build_tree,system,-DCMAKE_BUILD_TYPE=Release -DVELLUM_LIBAVCODEC=system)
 
 build-portable: deps
-	$(call configure,portable,-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLUM_ENABLE_SIMD=OFF \
+	$(call build_tree,portable,-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLUM_ENABLE_SIMD=OFF \
 	  -DVELLUM_BUILD_BENCHMARKS=OFF)
-	cmake --build $(BUILD)/portable -j $(JOBS)
 
 build-i386: deps-i386
-	$(call configure,i386,-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchains/i686-linux-gnu.cmake \
+	$(call build_tree,i386,-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchains/i686-linux-gnu.cmake \
 	  -DVELLUM_BUILD_BENCHMARKS=OFF)
-	cmake --build $(BUILD)/i386 -j $(JOBS)
 
 # The DLL for 32-bit Windows, cross-built with mingw-w64; its tests run under
 # wine in a wine prefix of the build tree.
 build-win32: deps-win32
-	$(call configure,win32,-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchains/i686-w64-mingw32.cmake)
-	cmake --build $(BUILD)/win32 -j $(JOBS)
+	$(call build_tree,win32,-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchains/i686-w64-mingw32.cmake)
 
 test: build
-	cd $(BUILD)/release && ctest --output-on-failure -j $(JOBS)
+	$(call test_tree,release)
 
 test-asan: build-asan
-	cd $(BUILD)/asan && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
+	$(call test_tree,asan,$(SANITIZER_ENV))
 
 test-system: build-system
-	cd $(BUILD)/system && ctest --output-on-failure -j $(JOBS)
+	$(call test_tree,system)
 
 test-portable: build-portable
-	cd $(BUILD)/portable && ctest --output-on-failure -j $(JOBS)
+	$(call test_tree,portable)
 
 test-i386: build-i386
-	cd $(BUILD)/i386 && ctest --output-on-failure -j $(JOBS)
+	$(call test_tree,i386)
 
 test-win32: build-win32
-	cd $(BUILD)/win32 && ctest --output-on-failure -j $(JOBS)
+	$(call test_tree,win32)
 
 # digests-TREE: the digest list of every fixture and sample decoded in every
 # format and size by that tree's library, in $(BUILD)/TREE/decode-digests.txt
