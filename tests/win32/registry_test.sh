@@ -12,11 +12,12 @@ key='HKLM\HARDWARE\DESCRIPTION\System\CentralProcessor\0'
 export WINEARCH=win32 WINEDEBUG=-all WINEPREFIX="$prefix"
 
 # Creates the prefix on first use; then a server of this prefix that stays up
-# until the end, whose first program sets the session up.
+# between the cases (and 30 s after the last one, should the test be killed
+# before it stops the server), whose first program sets the session up.
 "$wine_run" "$prefix" cmd /c exit 0 >/dev/null 2>&1 || true
 wineserver -k 2>/dev/null || true
 wineserver -w
-wineserver -p
+wineserver -p30
 trap 'wineserver -k 2>/dev/null || true' EXIT
 "$wine_run" "$prefix" cmd /c exit 0 >/dev/null 2>&1
 
