@@ -11,8 +11,9 @@ CMAKE_FLAGS ?=
 WERROR ?= OFF
 
 .PHONY: all deps deps-build deps-system deps-i386 build build-asan build-system \
-        build-portable build-i386 check test test-asan test-system test-portable test-i386 \
-        check-digests check-targets check-i386 demo bench install clean
+        build-portable build-i386 build-win32 check test test-asan test-system test-portable \
+        test-i386 test-win32 check-digests check-targets check-i386 check-win32 deps-win32 \
+        demo bench install clean
 
 all: build
 
@@ -28,6 +29,9 @@ deps-system:
 
 deps-i386:
 	./scripts/install-deps.sh build lean-ffmpeg test i386
+
+deps-win32:
+	./scripts/install-deps.sh build lean-ffmpeg test win32
 
 # build_tree(TREE, OPTIONS): (re)configure one build tree, cheap when nothing
 # changed, and build it. test_tree(TREE[, ENV]): run its tests.
@@ -57,6 +61,11 @@ build-i386: deps-i386
 	$(call build_tree,i386,-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchains/i686-linux-gnu.cmake \
 	  -DVELLUM_BUILD_BENCHMARKS=OFF)
 
+# The DLL for 32-bit Windows, cross-built with mingw-w64; its tests run under
+# wine in a wine prefix of the build tree.
+build-win32: deps-win32
+	$(call build_tree,win32,-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchains/i686-w64-mingw32.cmake)
+
 test: build
 	$(call test_tree,release)
 
@@ -72,12 +81,21 @@ test-portable: build-portable
 test-i386: build-i386
 	$(call test_tree,i386)
 
+test-win32: build-win32
+	$(call test_tree,win32)
+
 # digests-TREE: the digest list of every fixture and sample decoded in every
 # format and size by that tree's library, in $(BUILD)/TREE/decode-digests.txt
 # (one line per file, frame, format and size; see tests/digest).
 DIGEST_INPUTS = $(sort $(wildcard tests/fixtures/*.hevc)) $(sort $(wildcard samples/*.vlm))
 digests-%:
 	$(BUILD)/$*/tests/digest/vellum_decode_digests $(BUILD)/$*/decode-digests.txt \
+	  $(DIGEST_INPUTS) >/dev/null
+
+# The Windows digest program sits beside the DLL and runs under wine.
+digests-win32: build-win32
+	./tests/win32/wine-run.sh $(BUILD)/win32/wineprefix \
+	  $(BUILD)/win32/src/api/vellum_decode_digests.exe $(BUILD)/win32/decode-digests.txt \
 	  $(DIGEST_INPUTS) >/dev/null
 
 check-digests: test test-system test-portable digests-release digests-system digests-portable
@@ -92,7 +110,10 @@ check: test test-asan test-system test-portable check-digests
 check-i386: test-i386 build digests-release digests-i386
 	./scripts/compare-digests.sh $(BUILD)/release/decode-digests.txt $(BUILD)/i386/decode-digests.txt
 
-TARGET_CHECKS = check-i386
+check-win32: test-win32 build digests-release digests-win32
+	./scripts/compare-digests.sh $(BUILD)/release/decode-digests.txt $(BUILD)/win32/decode-digests.txt
+
+TARGET_CHECKS = check-i386 check-win32
 check-targets: WERROR = ON
 check-targets: $(TARGET_CHECKS)
 

@@ -46,12 +46,37 @@
 //   codec->Decode(stream, streamSize, tag, 0);   // OnPicture runs inside
 //   codec->Control(vellum::CTRL_DRAIN, nullptr, 0); // end of stream
 //   release(codec);
+//
+// Object layout. On Windows the interfaces have the layout a Windows compiler
+// gives its hosts: the object's first word points at the table of virtual
+// operations, slot k at byte k x pointer size; slot 0 is the one destructor
+// entry (DeletingDestructor: destroys the object, and frees it when bit 0 of
+// its flags is set), the operations follow in the order declared below. On
+// 32-bit Windows every operation uses the thiscall convention (object in ECX,
+// arguments on the stack, popped by the callee) and DecodeCallback and the
+// factories the C convention (cdecl). Elsewhere the layout is the one GCC and
+// Clang give a class with a virtual destructor. Either way, release objects
+// with release / releaseX.
 #ifndef VELLUM_VELLUMCODEC_H_
 #define VELLUM_VELLUMCODEC_H_
 
 #include <stdint.h>
 
 #include "vellumDecoder.h"
+
+#if defined(_WIN32)
+// Slot 0 is a single destructor entry taking a flags word.
+#define VELLUM_WINDOWS_VTABLE 1
+#else
+#define VELLUM_WINDOWS_VTABLE 0
+#endif
+
+// The convention of the interfaces' operations.
+#if defined(_WIN32) && (defined(__i386__) || defined(_M_IX86))
+#define VELLUM_METHOD __thiscall
+#else
+#define VELLUM_METHOD
+#endif
 
 // Open parameters of VCodec: word[1] nominal width, word[2] nominal height;
 // no other word is read.
@@ -78,8 +103,8 @@ struct DefaultParams {
 // SetCallback; picture: the codec's picture buffer (owned by the codec);
 // size: picture bytes, without the header zone; tag: the tag of the Decode
 // call (or 0 for a drain); zero: always 0.0.
-typedef void (*DecodeCallback)(void* context, uint8_t* picture, int32_t size, uint32_t tag,
-                               float zero);
+typedef void(VELLUM_CALL* DecodeCallback)(void* context, uint8_t* picture, int32_t size,
+                                          uint32_t tag, float zero);
 
 // The header at the start of the picture buffer when the header option is
 // on: the plane addresses, the strides W, W / 2, W / 2 (W / 2 also for 4:4:4),
@@ -121,41 +146,64 @@ enum CodecControl : int32_t {
 
 class VCodec {
  public:
+#if VELLUM_WINDOWS_VTABLE
+  // Destroys the object; frees its memory when bit 0 of flags is set. Returns the object's
+  // address. Hosts call release instead.
+  virtual void* VELLUM_METHOD DeletingDestructor(unsigned int flags) = 0;
+
+ protected:
+  ~VCodec() = default;
+
+ public:
+#else
   virtual ~VCodec() {}
+#endif
   // Opens (or reopens) the decoder. 1 on success.
-  virtual int32_t Open(OpenParams params, int32_t reserved) = 0;
+  virtual int32_t VELLUM_METHOD Open(OpenParams params, int32_t reserved) = 0;
   // Closes an open decoder and frees its buffer: 1; 0 when already closed.
-  virtual int32_t Close() = 0;
+  virtual int32_t VELLUM_METHOD Close() = 0;
   // Writes the codec type, 12. Result 1; 0 when type is NULL.
-  virtual int32_t GetCodecType(int32_t* type) = 0;
+  virtual int32_t VELLUM_METHOD GetCodecType(int32_t* type) = 0;
   // Registers the picture callback; context is handed to every call. Result 1.
-  virtual int32_t SetCallback(void* context, DecodeCallback callback, void* context2) = 0;
+  virtual int32_t VELLUM_METHOD SetCallback(void* context, DecodeCallback callback,
+                                            void* context2) = 0;
   // Fills **params with the default parameters (cpuLevel from the processor's
   // performance class, measured anew). Result 1; 0 when params or *params is NULL.
-  virtual int32_t GetDefaultParams(DefaultParams** params, int32_t reserved) = 0;
+  virtual int32_t VELLUM_METHOD GetDefaultParams(DefaultParams** params, int32_t reserved) = 0;
   // Decodes size bytes of Annex-B data (at least 4); calls the callback for
   // every picture released, before returning. 1 on success, 0 on failure.
   // The callback may call Control, except CTRL_DRAIN; it must not call Decode,
   // Open or Close, nor release the object.
-  virtual int32_t Decode(const uint8_t* data, int32_t size, uint32_t tag, int32_t reserved) = 0;
+  virtual int32_t VELLUM_METHOD Decode(const uint8_t* data, int32_t size, uint32_t tag,
+                                       int32_t reserved) = 0;
   // Reads or writes an option (vellum::CodecControl). 1 if handled; 0 for an
   // id not accepted, or a null value for an id that reads or writes one.
-  virtual int32_t Control(int32_t id, int32_t* value, int32_t reserved) = 0;
+  virtual int32_t VELLUM_METHOD Control(int32_t id, int32_t* value, int32_t reserved) = 0;
 };
 
 class XVCodec {
  public:
+#if VELLUM_WINDOWS_VTABLE
+  // As VCodec::DeletingDestructor.
+  virtual void* VELLUM_METHOD DeletingDestructor(unsigned int flags) = 0;
+
+ protected:
+  ~XVCodec() = default;
+
+ public:
+#else
   virtual ~XVCodec() {}
-  virtual int32_t Open(OpenParamsX params) = 0;
-  virtual int32_t Close() = 0;
+#endif
+  virtual int32_t VELLUM_METHOD Open(OpenParamsX params) = 0;
+  virtual int32_t VELLUM_METHOD Close() = 0;
   // Decodes size bytes of Annex-B data (at least 4); for every picture released stores
   // the buffer address in *picture and its byte count in *pictureSize, so
   // they describe the last one. Not written when no picture was released.
   // 1 on success, 0 on failure (also when either out-argument is NULL).
-  virtual int32_t Decode(const uint8_t* data, int32_t size, uint8_t** picture,
-                         int32_t* pictureSize) = 0;
+  virtual int32_t VELLUM_METHOD Decode(const uint8_t* data, int32_t size, uint8_t** picture,
+                                       int32_t* pictureSize) = 0;
   // CTRL_GET_WIDTH, CTRL_GET_HEIGHT and CTRL_SET_HEADER only.
-  virtual int32_t Control(int32_t id, int32_t* value, int32_t reserved) = 0;
+  virtual int32_t VELLUM_METHOD Control(int32_t id, int32_t* value, int32_t reserved) = 0;
 };
 
 // Factories. create/createX store the new, closed object in *codec (unless

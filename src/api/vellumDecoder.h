@@ -32,10 +32,14 @@
 
 #include <stdint.h>
 
+/* On Windows hosts import the functions from vellumDecoder.dll; define
+ * VELLUM_STATIC when linking the library's objects directly instead. */
 #if defined(_WIN32)
 #define VELLUM_CALL __cdecl
 #if defined(VELLUM_BUILDING_LIBRARY)
 #define VELLUM_API __declspec(dllexport)
+#elif defined(VELLUM_STATIC)
+#define VELLUM_API
 #else
 #define VELLUM_API __declspec(dllimport)
 #endif

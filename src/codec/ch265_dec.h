@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "codec/codec_object.h"
 #include "codec/decoder_session.h"
 #include "codec/hevc_handle.h"
 #include "vellumCodec.h"
@@ -15,18 +16,19 @@ namespace vellum {
 // Decode call released through its out-arguments. 4:2:0 and 4:4:4 pictures are laid out as in
 // picture_buffer.h; the buffer (6,144,000 plane bytes at Open) grows for larger pictures.
 // 4:2:2 pictures make Decode fail.
-class CH265Dec final : public XVCodec {
+class CH265Dec final : public CodecObject<CH265Dec, XVCodec> {
  public:
   CH265Dec() noexcept;
-  ~CH265Dec() override;
+  ~CH265Dec();
   CH265Dec(const CH265Dec&) = delete;
   CH265Dec& operator=(const CH265Dec&) = delete;
 
-  int32_t Open(OpenParamsX params) noexcept override;
-  int32_t Close() noexcept override;
-  int32_t Decode(const uint8_t* data, int32_t size, uint8_t** picture,
-                 int32_t* pictureSize) noexcept override;
-  int32_t Control(int32_t id, int32_t* value, int32_t reserved) noexcept override;
+  VELLUM_REALIGN_STACK int32_t Open(OpenParamsX params) noexcept override;
+  VELLUM_REALIGN_STACK int32_t Close() noexcept override;
+  VELLUM_REALIGN_STACK int32_t Decode(const uint8_t* data, int32_t size, uint8_t** picture,
+                                      int32_t* pictureSize) noexcept override;
+  VELLUM_REALIGN_STACK int32_t Control(int32_t id, int32_t* value,
+                                       int32_t reserved) noexcept override;
 
  private:
   // Delivers the pictures a handle call released; false on a decoding error or a picture that

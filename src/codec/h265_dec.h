@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "codec/codec_object.h"
 #include "codec/decoder_session.h"
 #include "codec/hevc_handle.h"
 #include "cpu/cpu_score.h"
@@ -21,21 +22,24 @@ namespace vellum {
 //
 // The callback runs inside Decode (or CTRL_DRAIN) and may call Control, except CTRL_DRAIN;
 // it must not call Decode, Open, Close or destroy the object.
-class H265Dec final : public VCodec {
+class H265Dec final : public CodecObject<H265Dec, VCodec> {
  public:
   H265Dec() noexcept;
-  ~H265Dec() override;
+  ~H265Dec();
   H265Dec(const H265Dec&) = delete;
   H265Dec& operator=(const H265Dec&) = delete;
 
-  int32_t Open(OpenParams params, int32_t reserved) noexcept override;
-  int32_t Close() noexcept override;
-  int32_t GetCodecType(int32_t* type) noexcept override;
-  int32_t SetCallback(void* context, DecodeCallback callback, void* context2) noexcept override;
-  int32_t GetDefaultParams(DefaultParams** params, int32_t reserved) noexcept override;
-  int32_t Decode(const uint8_t* data, int32_t size, uint32_t tag,
-                 int32_t reserved) noexcept override;
-  int32_t Control(int32_t id, int32_t* value, int32_t reserved) noexcept override;
+  VELLUM_REALIGN_STACK int32_t Open(OpenParams params, int32_t reserved) noexcept override;
+  VELLUM_REALIGN_STACK int32_t Close() noexcept override;
+  VELLUM_REALIGN_STACK int32_t GetCodecType(int32_t* type) noexcept override;
+  VELLUM_REALIGN_STACK int32_t SetCallback(void* context, DecodeCallback callback,
+                                           void* context2) noexcept override;
+  VELLUM_REALIGN_STACK int32_t GetDefaultParams(DefaultParams** params,
+                                                int32_t reserved) noexcept override;
+  VELLUM_REALIGN_STACK int32_t Decode(const uint8_t* data, int32_t size, uint32_t tag,
+                                      int32_t reserved) noexcept override;
+  VELLUM_REALIGN_STACK int32_t Control(int32_t id, int32_t* value,
+                                       int32_t reserved) noexcept override;
 
  private:
   enum class Outcome { kDelivered, kDecodeError, kDeliveryFailed };

@@ -11,13 +11,17 @@ namespace {
 thread_local long g_failAfter = -1;
 }  // namespace
 
-void* Alloc(size_t size) noexcept {
-  if (size == 0) return nullptr;
+bool AllocationPermitted() noexcept {
   if (g_failAfter == 0) {
     g_failAfter = -1;
-    return nullptr;
+    return false;
   }
   if (g_failAfter > 0) --g_failAfter;
+  return true;
+}
+
+void* Alloc(size_t size) noexcept {
+  if (size == 0 || !AllocationPermitted()) return nullptr;
   return std::malloc(size);
 }
 

@@ -16,6 +16,10 @@ namespace vellum::platform {
 [[nodiscard]] void* AllocArray(size_t count, size_t size) noexcept;
 void Free(void* p) noexcept;
 
+// Counts one allocation against the failure hook: false when this one is to fail. For
+// allocations that a system function makes instead of Alloc.
+[[nodiscard]] bool AllocationPermitted() noexcept;
+
 // Test hook: the allocation after `successes` more successful ones fails;
 // a negative value switches the hook off. Per thread.
 void FailAllocationAfter(long successes) noexcept;

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "codec/codec_object.h"
 #include "container/header_walk.h"
 #include "output/picture_callback.h"
 #include "platform/allocator.h"
@@ -35,9 +36,9 @@ struct Watch {
 };
 Watch g_watch;
 
-class WatchedCodec : public VCodec {
+class WatchedCodec : public CodecObject<WatchedCodec, VCodec> {
  public:
-  ~WatchedCodec() override { ++g_watch.destroyed; }
+  ~WatchedCodec() { ++g_watch.destroyed; }
   int32_t Open(OpenParams params, int32_t) override {
     g_watch.openParams = params;
     return g_watch.openResult;

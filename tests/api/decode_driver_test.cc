@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "codec/codec_object.h"
 #include "container/header_walk.h"
 #include "support/container_writer.h"
 #include "support/context_from_header.h"
@@ -40,7 +41,7 @@ std::string LogEntry(char kind, int value) {
 
 // Records every call; emulates the picture callback for each decoded record
 // (a delivered picture and its verdict) unless told to hold pictures back.
-class RecordingCodec : public VCodec {
+class RecordingCodec : public CodecObject<RecordingCodec, VCodec> {
  public:
   explicit RecordingCodec(DecodeContext* ctx) : ctx_(ctx) {}
 

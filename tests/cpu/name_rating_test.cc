@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cpu/cpu_score.h"
+#include "support/ansi_conversion.h"
 
 namespace vellum {
 namespace {
@@ -15,15 +16,19 @@ struct CleanCase {
   const char* label;
   std::u16string name;
   const char* cleaned;
+  // What code page 1252 gives, for the cases whose result depends on the code page.
+  const char* cleaned1252 = nullptr;
 };
 
 class CleanProcessorNameTest : public testing::TestWithParam<CleanCase> {};
 
 TEST_P(CleanProcessorNameTest, LowersAndDropsParenthesisedText) {
   const CleanCase& c = GetParam();
+  const char* expected = test::ExpectedAnsiText(c.cleaned, c.cleaned1252);
+  if (!expected) GTEST_SKIP() << "the result depends on the ANSI code page, which is not 1252";
   char out[kNameTextBytes];
   CleanProcessorName(c.name.c_str(), c.name.size() + 1, out);
-  EXPECT_STREQ(out, c.cleaned);
+  EXPECT_STREQ(out, expected);
 }
 
 const CleanCase kCleanCases[] = {
@@ -34,7 +39,10 @@ const CleanCase kCleanCases[] = {
     {"StrayCloseKept", u"x)y", "x)y"},
     {"UnclosedKeepsEverything", u"Intel(R Core i5-2400", "intel(r core i5-2400"},
     {"UnclosedAfterClosed", u"Intel(R) Core(TM i7", "intel(r) core(tm i7"},
-    {"OnlyAsciiLowered", u"\u00C9A", "?a"},
+    // 1252 holds U+00C9 as 0xC9, which stays as it is.
+    {"OnlyAsciiLowered", u"\u00C9A", "?a",
+     "\xC9"
+     "a"},
     {"Empty", u"", ""},
 };
 

@@ -13,6 +13,7 @@
 
 #include "api/decode_context.h"
 #include "api/result_code.h"
+#include "codec/codec_object.h"
 #include "output/convert_table.h"
 #include "output/picture_callback.h"
 #include "output/test_buffers.h"
@@ -28,7 +29,7 @@ using testing::GuardedBytes;
 constexpr int32_t kUnset = 77;  // pictureStatus before a call
 
 // Answers the three queries of the callback with chosen values.
-class FakeCodec final : public VCodec {
+class FakeCodec final : public CodecObject<FakeCodec, VCodec> {
  public:
   FakeCodec(int32_t width, int32_t height, int32_t is444)
       : width_(width), height_(height), is444_(is444) {}

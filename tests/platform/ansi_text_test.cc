@@ -1,11 +1,14 @@
 // Copyright (c) 2026, the vellumDecoder developers. BSD 2-Clause licence.
-// Tests of the UTF-16 to 8-bit conversion: ASCII kept, other characters '?', buffer limits.
+// Tests of the UTF-16 to 8-bit conversion: ASCII kept, other characters '?' (the stand-in) or
+// as the ANSI code page has them (Windows), buffer limits.
 #include "platform/ansi_text.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "support/ansi_conversion.h"
 
 namespace vellum::platform {
 namespace {
@@ -17,25 +20,33 @@ struct AnsiCase {
   size_t outBytes;
   bool ok;
   const char* expected;
+  // What code page 1252 gives, for the cases whose result depends on the code page.
+  const char* expected1252 = nullptr;
 };
 
 class WideToAnsiTest : public testing::TestWithParam<AnsiCase> {};
 
 TEST_P(WideToAnsiTest, Converts) {
   const AnsiCase& c = GetParam();
+  const char* expected = test::ExpectedAnsiText(c.expected, c.expected1252);
+  if (!expected) GTEST_SKIP() << "the result depends on the ANSI code page, which is not 1252";
   std::vector<char16_t> text(c.text.begin(), c.text.end());
   text.push_back(u'\0');
   std::vector<char> out(c.outBytes, '#');
   ASSERT_EQ(WideToAnsi(text.data(), c.maxUnits, out.data(), out.size()), c.ok);
-  EXPECT_STREQ(out.data(), c.expected);
+  EXPECT_STREQ(out.data(), expected);
 }
 
 const AnsiCase kAnsiCases[] = {
     {"AsciiKept", u"Intel(R) Core(TM) i7", 64, 64, true, "Intel(R) Core(TM) i7"},
-    {"NonAsciiBecomesQuestionMark", u"Intel\u00AE Atom\u2122", 64, 64, true, "Intel? Atom?"},
-    // U+0141 has 0x41 ('A') as its low byte; it must not turn into an ASCII letter.
-    {"NoLowByteTruncation", u"\u0141MD", 64, 64, true, "?MD"},
-    {"PairIsOneCharacter", u"\U0001F600x", 64, 64, true, "?x"},
+    {"NonAsciiBecomesQuestionMark", u"Intel\u00AE Atom\u2122", 64, 64, true, "Intel? Atom?",
+     "Intel\xAE Atom\x99"},
+    // U+0141 has 0x41 ('A') as its low byte; it must not turn into an ASCII letter (1252 lacks it,
+    // and no best-fit mapping to 'L' is made). ('A') as its low byte; it must not turn into an
+    // ASCII letter.
+    {"NoLowByteTruncation", u"\u0141MD", 64, 64, true, "?MD", "?MD"},
+    // Code page 1252 replaces each unit of the pair.
+    {"PairIsOneCharacter", u"\U0001F600x", 64, 64, true, "?x", "??x"},
     {"LoneHighSurrogate", std::u16string{0xD800, u'a'}, 64, 64, true, "?a"},
     {"LoneLowSurrogate", std::u16string{0xDC00}, 64, 64, true, "?"},
     {"StopsAtMaxUnits", u"abcdef", 3, 64, true, "abc"},

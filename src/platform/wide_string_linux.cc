@@ -1,5 +1,5 @@
 // Copyright (c) 2026, the vellumDecoder developers. BSD 2-Clause licence.
-// Length-prefixed UTF-16 strings on the library's heap.
+// Length-prefixed UTF-16 strings on the library's heap, the stand-in for the automation strings.
 #include "platform/wide_string.h"
 
 #include <cstddef>
