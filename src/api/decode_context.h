@@ -44,6 +44,10 @@ struct DecodeContext {
   // Pictures of the requested frame that the callback has handled, whatever
   // its verdict: tells the driver whether a Decode call delivered a picture.
   int32_t picturesDelivered;
+  // Tag of the record being fed, never 0. The codec hands every picture over
+  // with the tag of the Decode call that fed it, so the callback takes only
+  // the picture of this record, not one held back from an earlier record.
+  uint32_t recordTag;
 };
 
 }  // namespace vellum

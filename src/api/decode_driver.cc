@@ -4,6 +4,7 @@
 // requested frame's pictures into the caller's buffer.
 #include "decode_driver.h"
 
+#include <cstdint>
 #include <cstdio>
 
 #include "container/byte_reader.h"
@@ -42,12 +43,15 @@ bool ReadRecord(ByteReader& r, const uint8_t* data, int64_t at, Record* record) 
   return true;
 }
 
-// Decodes one record. For the requested frame a record must yield its
-// picture: a stream that holds pictures back for reordering gets a drain
-// right after the call, so colour and alpha pictures keep their roles.
+// Decodes one record under a tag of its own. For the requested frame a record
+// must yield its own picture: a stream that holds pictures back for
+// reordering gets a drain right after the call. Pictures of earlier records
+// that come out meanwhile carry their own tags and are not taken.
 [[nodiscard]] ResultCode FeedRecord(DecodeContext* ctx, const Record& record, bool* drained) {
   int32_t before = ctx->picturesDelivered;
-  if (ctx->codec->Decode(record.payload, static_cast<int32_t>(record.payloadSize), 0, 0) == 0) {
+  ctx->recordTag = ctx->recordTag == UINT32_MAX ? 1 : ctx->recordTag + 1;
+  if (ctx->codec->Decode(record.payload, static_cast<int32_t>(record.payloadSize), ctx->recordTag,
+                         0) == 0) {
     return Fail(ERR_DECODE);
   }
   if (ctx->isRequestedFrame && ctx->picturesDelivered == before) {

@@ -77,7 +77,8 @@ struct DefaultParams {
 // The picture callback of VCodec. context: the first argument of
 // SetCallback; picture: the codec's picture buffer (owned by the codec);
 // size: picture bytes, without the header zone; tag: the tag of the Decode
-// call (or 0 for a drain); zero: always 0.0.
+// call whose data began the picture (a held-back picture keeps it when a later
+// call or a drain releases it); zero: always 0.0.
 typedef void (*DecodeCallback)(void* context, uint8_t* picture, int32_t size, uint32_t tag,
                                float zero);
 
@@ -111,7 +112,7 @@ enum CodecControl : int32_t {
   CTRL_LUMA_ONLY_NEXT = 37,    // VCodec: only the luma of the next Decode is used
   CTRL_SKIP_LOOP_FILTER = 40,  // VCodec: skip deblocking and SAO from now on
   CTRL_GET_IS444 = 43,         // VCodec: reads whether the last picture was 4:4:4; result 0
-  CTRL_DRAIN = 44,             // VCodec: end of stream: delivers every held picture (tag 0),
+  CTRL_DRAIN = 44,             // VCodec: end of stream: delivers every held picture,
                                // then resets the decoder (references dropped, parameter
                                // sets kept); 1 when open and every picture was delivered,
                                // 0 when closed or a picture failed; value pointer unused

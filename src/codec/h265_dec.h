@@ -40,9 +40,10 @@ class H265Dec final : public VCodec {
  private:
   enum class Outcome { kDelivered, kDecodeError, kDeliveryFailed };
 
-  // Delivers the pictures a handle call released (`result` is that call's result).
-  [[nodiscard]] Outcome DeliverReleased(int32_t result, uint32_t tag) noexcept;
-  [[nodiscard]] bool DeliverPicture(uint32_t tag) noexcept;
+  // Delivers the pictures a handle call released (`result` is that call's result), each with
+  // the tag of the Decode call that fed it.
+  [[nodiscard]] Outcome DeliverReleased(int32_t result) noexcept;
+  [[nodiscard]] bool DeliverPicture() noexcept;
   [[nodiscard]] int32_t Drain() noexcept;
 
   int32_t nominalWidth;   // OpenParams word 1; not read

@@ -110,6 +110,7 @@ struct HevcHandle {
   size_t unitSize = 0;
   size_t unitCapacity = 0;
   bool haveVcl = false;
+  uint32_t tag = 0;  // packet timestamp of the access units submitted from now on
 
   // Pictures released by libavcodec, in output order: frames[head, count) are undelivered,
   // frames[head] is the current one. Slots beyond count are empty frames kept for reuse.
@@ -212,7 +213,9 @@ void DiscardDecoderOutput(HevcHandle* handle) noexcept {
   AVPacket* packet = handle->packet.get();
   packet->data = bytes;
   packet->size = static_cast<int>(handle->unitSize);
-  packet->pts = AV_NOPTS_VALUE;
+  // libavcodec gives each picture the timestamp of the packet that began it, also when the
+  // picture comes out of a later packet or a drain.
+  packet->pts = handle->tag;
   packet->dts = AV_NOPTS_VALUE;
   // Not reference-counted: libavcodec copies the bytes.
   const int sent = avcodec_send_packet(handle->context.get(), packet);
@@ -354,6 +357,16 @@ int32_t hevcDrain(HevcHandle* handle, bool reportErrors) noexcept {
   // Leaves draining mode; the pictures already received keep their own references.
   avcodec_flush_buffers(handle->context.get());
   return Report(result, reportErrors);
+}
+
+void hevcSetTag(HevcHandle* handle, uint32_t tag) noexcept {
+  if (handle) handle->tag = tag;
+}
+
+uint32_t hevcPictureTag(const HevcHandle* handle) noexcept {
+  const AVFrame* frame = handle ? CurrentPicture(handle) : nullptr;
+  if (!frame || frame->pts < 0 || frame->pts > UINT32_MAX) return 0;
+  return static_cast<uint32_t>(frame->pts);
 }
 
 int32_t hevcNextPicture(HevcHandle* handle) noexcept {

@@ -73,6 +73,13 @@ struct OutputPlanes {
 // the reset happens on failure too.
 [[nodiscard]] int32_t hevcDrain(HevcHandle* handle, bool reportErrors) noexcept;
 
+// Tags the access units handed to libavcodec from now on; each released picture carries the
+// tag of the access unit that began it (hevcPictureTag). 0 until set.
+void hevcSetTag(HevcHandle* handle, uint32_t tag) noexcept;
+
+// The current picture's tag; 0 when there is none.
+[[nodiscard]] uint32_t hevcPictureTag(const HevcHandle* handle) noexcept;
+
 // Done with the current picture: positive when the next released picture is ready, else 0.
 [[nodiscard]] int32_t hevcNextPicture(HevcHandle* handle) noexcept;
 

@@ -12,6 +12,7 @@
 #include "reference/reference_decoder.h"
 #include "support/container_writer.h"
 #include "support/exact_buffer.h"
+#include "support/image_decoder.h"
 #include "vellumDecoder.h"
 
 namespace vellum {
@@ -39,34 +40,7 @@ ByteVector Planar(const Picture& p) {
   return out;
 }
 
-// Owns a handle over an exact-size copy of a file.
-class Decoder {
- public:
-  explicit Decoder(const ByteVector& file) : buffer_(file) {
-    handle_ = vellumDecCreate(buffer_.data(), buffer_.size());
-  }
-  ~Decoder() { vellumDecDestroy(handle_); }
-  Decoder(const Decoder&) = delete;
-  Decoder& operator=(const Decoder&) = delete;
-
-  void* handle() const { return handle_; }
-  const uint8_t* data() const { return buffer_.data(); }
-  int32_t size() const { return buffer_.size(); }
-
-  // Decodes frame k into a fresh buffer of `bytes` bytes pre-filled with 0xEE.
-  int32_t Decode(int32_t k, int32_t width, int32_t height, int32_t format, size_t bytes,
-                 ByteVector* pixels, int32_t* delay = nullptr) {
-    pixels->assign(bytes, 0xEE);
-    OutputBuffer out = {pixels->data(), 0, width, height, format, -1};
-    int32_t rc = vellumDecodeImage(handle_, buffer_.data(), buffer_.size(), k, &out);
-    if (delay) *delay = out.delayTime;
-    return rc;
-  }
-
- private:
-  ExactBuffer buffer_;
-  void* handle_ = nullptr;
-};
+using Decoder = test::ImageDecoder;
 
 ByteVector StillFile(const ByteVector& stream, uint32_t width, uint32_t height,
                      uint32_t flags = 0) {

@@ -200,7 +200,7 @@ TEST_F(H265DecTest, ReorderingStillComesOutOnDrainAndDecodingGoesOn) {
     EXPECT_EQ(recorder.deliveries.size(), static_cast<size_t>(round)) << "held for reordering";
     ASSERT_EQ(codec->Control(CTRL_DRAIN, nullptr, 0), 1);
     ASSERT_EQ(recorder.deliveries.size(), static_cast<size_t>(round + 1));
-    EXPECT_EQ(recorder.deliveries.back().tag, 0u);
+    EXPECT_EQ(recorder.deliveries.back().tag, 5u) << "the tag of the call that fed it";
     EXPECT_EQ(recorder.deliveries.back().width, 128);
     EXPECT_TRUE(recorder.deliveries.back().planes == PackedPlanes(expectedReorder[0]));
   }
@@ -219,15 +219,24 @@ TEST_F(H265DecTest, ReorderedSequenceCompletesInOutputOrderOnDrain) {
   CodecPtr codec = NewCodec();
   ASSERT_EQ(codec->Open(NominalParams(), 0), 1);
   Recorder recorder(codec.get());
-  for (const auto& unit : units) ASSERT_EQ(Decode(codec.get(), unit, 3), 1);
+  // Each picture comes out, in output order, with the tag of the call that fed its access
+  // unit, whichever call or drain releases it.
+  for (size_t i = 0; i < units.size(); ++i) {
+    ASSERT_EQ(Decode(codec.get(), units[i], static_cast<uint32_t>(100 + i)), 1);
+  }
   const size_t beforeDrain = recorder.deliveries.size();
   EXPECT_LT(beforeDrain, 7u) << "the drain must release several pictures at once";
   ASSERT_EQ(codec->Control(CTRL_DRAIN, nullptr, 0), 1);
   ASSERT_EQ(recorder.deliveries.size(), 8u);
+  bool outOfOrder = false;
   for (size_t i = 0; i < expected.size(); ++i) {
-    EXPECT_EQ(recorder.deliveries[i].tag, i < beforeDrain ? 3u : 0u) << "picture " << i;
+    ASSERT_GE(expected[i].accessUnit, 0);
+    outOfOrder |= expected[i].accessUnit != static_cast<int>(i);
+    EXPECT_EQ(recorder.deliveries[i].tag, static_cast<uint32_t>(100 + expected[i].accessUnit))
+        << "picture " << i;
     EXPECT_TRUE(recorder.deliveries[i].planes == PackedPlanes(expected[i])) << "picture " << i;
   }
+  EXPECT_TRUE(outOfOrder) << "the fixture must code pictures out of output order";
 }
 
 TEST_F(H265DecTest, SkipLoopFilterMatchesReferenceWithoutFilters) {
