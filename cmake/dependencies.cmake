@@ -1,9 +1,84 @@
-# Third-party libraries. libavcodec and libavutil come with pkg-config files;
-# libyuv on Debian has none, so its header and library are found directly.
+# Third-party libraries.
+#
+# libavcodec and libavutil: by default (VELLUM_LIBAVCODEC=lean) a static,
+# position-independent build holding only the HEVC decoder and parser, made
+# at configure time from Debian's ffmpeg source package by
+# scripts/build-libavcodec.sh and cached per target under VELLUM_DEPS_DIR, so
+# the build trees of one target share it. VELLUM_LIBAVCODEC=system uses the
+# installed shared libraries through pkg-config instead.
 find_package(PkgConfig REQUIRED)
-pkg_check_modules(AVCODEC REQUIRED IMPORTED_TARGET libavcodec)
-pkg_check_modules(AVUTIL REQUIRED IMPORTED_TARGET libavutil)
 
+set(VELLUM_LIBAVCODEC lean CACHE STRING
+    "libavcodec to decode with: lean (static, HEVC only, built from Debian's source) or system")
+set_property(CACHE VELLUM_LIBAVCODEC PROPERTY STRINGS lean system)
+set(VELLUM_DEPS_DIR ${PROJECT_SOURCE_DIR}/build/deps CACHE PATH
+    "Where libraries built from Debian source packages are cached, one directory per target")
+
+# The target name the dependency scripts take.
+if(NOT VELLUM_DEPS_TARGET)
+  if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
+    set(target i686-w64-mingw32)
+  elseif(CMAKE_SIZEOF_VOID_P EQUAL 4)
+    set(target i686-linux-gnu)
+  else()
+    set(target x86_64-linux-gnu)
+  endif()
+  set(VELLUM_DEPS_TARGET ${target} CACHE STRING
+      "Target name for scripts/build-libavcodec.sh (x86_64-linux-gnu, i686-linux-gnu, i686-w64-mingw32)")
+endif()
+
+# vellum_source_dependency(SCRIPT PREFIX) runs scripts/SCRIPT for this target
+# into PREFIX; the script does nothing when PREFIX already holds its build.
+# CMake configures again when the script or its patches change.
+function(vellum_source_dependency script prefix)
+  message(STATUS "Checking ${script} build in ${prefix}")
+  execute_process(COMMAND ${PROJECT_SOURCE_DIR}/scripts/${script} ${VELLUM_DEPS_TARGET} ${prefix}
+                  RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "scripts/${script} ${VELLUM_DEPS_TARGET} ${prefix} failed (${rc})")
+  endif()
+  file(GLOB patches CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/scripts/*-patches/*.patch)
+  set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+               ${PROJECT_SOURCE_DIR}/scripts/${script} ${patches})
+endfunction()
+
+if(VELLUM_LIBAVCODEC STREQUAL "lean")
+  set(prefix ${VELLUM_DEPS_DIR}/${VELLUM_DEPS_TARGET}/ffmpeg)
+  vellum_source_dependency(build-libavcodec.sh ${prefix})
+  # The static archives by path, then the system libraries their .pc files
+  # name (threads, libm, libatomic; Windows system libraries for mingw).
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env PKG_CONFIG_LIBDIR=${prefix}/lib/pkgconfig
+                          PKG_CONFIG_PATH= ${PKG_CONFIG_EXECUTABLE} --libs libavcodec
+                  OUTPUT_VARIABLE flags OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "pkg-config found no libavcodec.pc in ${prefix}/lib/pkgconfig")
+  endif()
+  separate_arguments(flags UNIX_COMMAND "${flags}")
+  list(FILTER flags EXCLUDE REGEX "^-L|^-lav(codec|util)$")
+  list(REMOVE_DUPLICATES flags)
+  add_library(vellum_lean_avutil STATIC IMPORTED)
+  set_target_properties(vellum_lean_avutil PROPERTIES
+    IMPORTED_LOCATION ${prefix}/lib/libavutil.a
+    INTERFACE_INCLUDE_DIRECTORIES ${prefix}/include
+    INTERFACE_LINK_LIBRARIES "${flags}")
+  add_library(vellum_lean_avcodec STATIC IMPORTED)
+  set_target_properties(vellum_lean_avcodec PROPERTIES
+    IMPORTED_LOCATION ${prefix}/lib/libavcodec.a
+    INTERFACE_INCLUDE_DIRECTORIES ${prefix}/include
+    INTERFACE_LINK_LIBRARIES "vellum_lean_avutil;${flags}")
+  add_library(vellum_avcodec INTERFACE)
+  target_link_libraries(vellum_avcodec INTERFACE vellum_lean_avcodec)
+elseif(VELLUM_LIBAVCODEC STREQUAL "system")
+  pkg_check_modules(AVCODEC REQUIRED IMPORTED_TARGET libavcodec)
+  pkg_check_modules(AVUTIL REQUIRED IMPORTED_TARGET libavutil)
+  add_library(vellum_avcodec INTERFACE)
+  target_link_libraries(vellum_avcodec INTERFACE PkgConfig::AVCODEC PkgConfig::AVUTIL)
+else()
+  message(FATAL_ERROR "VELLUM_LIBAVCODEC must be lean or system, not '${VELLUM_LIBAVCODEC}'")
+endif()
+
+# libyuv on Debian has no pkg-config file; its header and library are found
+# directly.
 find_path(LIBYUV_INCLUDE_DIR libyuv.h REQUIRED)
 find_library(LIBYUV_LIBRARY NAMES yuv REQUIRED)
 add_library(vellum_libyuv INTERFACE)

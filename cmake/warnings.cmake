@@ -1,10 +1,11 @@
 # Warning flags for the project's own code; third-party headers are SYSTEM.
+# VELLUM_WERROR turns them into errors.
 add_library(vellum_warnings INTERFACE)
 target_compile_options(vellum_warnings INTERFACE
-  -Wall -Wextra -Werror -Wundef -Werror=vla
+  -Wall -Wextra -Wundef -Wvla
+  $<$<BOOL:${VELLUM_WERROR}>:-Werror>
   $<$<COMPILE_LANGUAGE:CXX>:-Wmissing-declarations>
   $<$<COMPILE_LANGUAGE:C>:-Wmissing-prototypes>)
-
 # vellum_area(NAME SOURCES...) declares one object library of the decoder.
 function(vellum_area name)
   set(sources ${ARGN})

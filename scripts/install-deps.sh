@@ -2,7 +2,8 @@
 # Copyright (c) 2026, the vellumDecoder developers. BSD 2-Clause licence.
 # Installs the Debian packages of the named groups, only those missing, so
 # running it again is cheap. Each group is a list in scripts/deps/GROUP.list,
-# one package a line, '#' starting a comment.
+# one package a line, '#' starting a comment; NAME:ARCH names a package of
+# another architecture (added to dpkg when missing).
 # Usage: scripts/install-deps.sh [GROUP...]   (default: build test)
 set -eu
 
@@ -41,6 +42,15 @@ if [ "$(id -u)" -ne 0 ]; then
     exit 1
   fi
 fi
+# Packages named NAME:ARCH for a foreign architecture need dpkg to know the
+# architecture before apt can see them.
+for arch in $(printf '%s\n' $missing | sed -n 's/^[^:]*:\(.*\)$/\1/p' | sort -u); do
+  if [ "$arch" != "$(dpkg --print-architecture)" ] &&
+     ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
+    echo "adding the $arch architecture"
+    $SUDO dpkg --add-architecture "$arch"
+  fi
+done
 echo "installing:$missing"
 $SUDO apt-get update -q
 DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends $missing

@@ -30,6 +30,14 @@ uint8_t AlphaMark(int k) {
   return static_cast<uint8_t>(10 * k + 15);
 }
 
+// One call in the codec's log: its kind and first byte or control id. Built
+// by appending: GCC 12 at -O3 warns falsely (-Wrestrict) on "D" + string.
+std::string LogEntry(char kind, int value) {
+  std::string entry(1, kind);
+  entry += std::to_string(value);
+  return entry;
+}
+
 // Records every call; emulates the picture callback for each decoded record
 // (a delivered picture and its verdict) unless told to hold pictures back.
 class RecordingCodec : public VCodec {
@@ -46,7 +54,7 @@ class RecordingCodec : public VCodec {
   int32_t GetDefaultParams(DefaultParams**, int32_t) override { return 1; }
 
   int32_t Decode(const uint8_t* data, int32_t size, uint32_t, int32_t) override {
-    log.push_back("D" + std::to_string(size > 0 ? data[0] : -1));
+    log.push_back(LogEntry('D', size > 0 ? data[0] : -1));
     if (failOnMark >= 0 && size > 0 && data[0] == failOnMark) return 0;
     if (holdPictures) {
       ++held;
@@ -57,7 +65,7 @@ class RecordingCodec : public VCodec {
   }
 
   int32_t Control(int32_t id, int32_t*, int32_t) override {
-    log.push_back("C" + std::to_string(id));
+    log.push_back(LogEntry('C', id));
     if (id == CTRL_DRAIN) {
       for (; held > 0 && drainDelivers; --held) Deliver(drainStatus);
       held = 0;
@@ -126,7 +134,7 @@ class DecodeDriverTest : public ::testing::Test {
 
 std::vector<std::string> Feeds(std::initializer_list<int> frames) {
   std::vector<std::string> log;
-  for (int k : frames) log.push_back("D" + std::to_string(ColourMark(k)));
+  for (int k : frames) log.push_back(LogEntry('D', ColourMark(k)));
   return log;
 }
 

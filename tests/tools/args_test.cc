@@ -158,7 +158,9 @@ TEST(ParseArgs, RejectsUsageErrorsWithAReason) {
 TEST(ParseColors, TakesUpTo256Entries) {
   std::string text;
   for (int i = 0; i < 256; ++i) {
-    text += (i == 0 ? "" : ";") + std::to_string(i) + ",0,0";
+    if (i > 0) text += ';';
+    text += std::to_string(i);
+    text += ",0,0";
   }
   std::vector<std::array<uint8_t, 3>> colors;
   ASSERT_TRUE(ParseColors(text, &colors));
