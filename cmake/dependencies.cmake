@@ -68,11 +68,16 @@ if(VELLUM_LIBAVCODEC STREQUAL "lean")
     INTERFACE_LINK_LIBRARIES "vellum_lean_avutil;${flags}")
   add_library(vellum_avcodec INTERFACE)
   target_link_libraries(vellum_avcodec INTERFACE vellum_lean_avcodec)
+  # The lean libavcodec is private to the library and patched
+  # (scripts/ffmpeg-patches): incomplete pictures are flagged, and its log
+  # callback is ours to set.
+  target_compile_definitions(vellum_avcodec INTERFACE VELLUM_LEAN_LIBAVCODEC=1)
 elseif(VELLUM_LIBAVCODEC STREQUAL "system")
   pkg_check_modules(AVCODEC REQUIRED IMPORTED_TARGET libavcodec)
   pkg_check_modules(AVUTIL REQUIRED IMPORTED_TARGET libavutil)
   add_library(vellum_avcodec INTERFACE)
   target_link_libraries(vellum_avcodec INTERFACE PkgConfig::AVCODEC PkgConfig::AVUTIL)
+  target_compile_definitions(vellum_avcodec INTERFACE VELLUM_LEAN_LIBAVCODEC=0)
 else()
   message(FATAL_ERROR "VELLUM_LIBAVCODEC must be lean or system, not '${VELLUM_LIBAVCODEC}'")
 endif()

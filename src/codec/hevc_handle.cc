@@ -178,7 +178,10 @@ void DropUnits(HevcHandle* handle) noexcept {
     const int ret = avcodec_receive_frame(handle->context.get(), frame);
     if (ret == AVERROR(EAGAIN) || ret == AVERROR_EOF) return 0;
     if (ret < 0) return -1;
-    if (!IsDeliverable(frame)) {
+    // The patched lean libavcodec flags a picture whose CTBs were not all decoded from the
+    // data; the system's flags nothing here, but its decode errors fail the packet.
+    if (!IsDeliverable(frame) || (frame->flags & AV_FRAME_FLAG_CORRUPT) ||
+        frame->decode_error_flags) {
       av_frame_unref(frame);
       return -1;
     }
@@ -310,7 +313,8 @@ HevcHandle* hevcOpen() noexcept {
   context->log_level_offset = kLogLevelOffset;
   context->thread_count = 1;
   context->thread_type = FF_THREAD_SLICE;
-  context->err_recognition &= ~AV_EF_CRCCHECK;
+  // A slice that fails to decode fails its access unit instead of being skipped.
+  context->err_recognition = (context->err_recognition & ~AV_EF_CRCCHECK) | AV_EF_EXPLODE;
   // The frame keeps its conformance window as crop_* fields; the copy applies it exactly.
   // libavcodec's own cropping would keep unaligned left columns.
   context->apply_cropping = 0;
