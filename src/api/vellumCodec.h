@@ -30,11 +30,11 @@
 // into the buffer, behind a DecodedPictureHeader. The buffer belongs to the
 // codec object and stays valid until the next picture, Close, Open or release.
 // Open allocates 6,144,000 plane bytes. A VCodec with CTRL_SET_FIXED_SIZE
-// non-zero instead sizes the buffer from the configured width and height
-// (CTRL_SET_WIDTH, CTRL_SET_HEIGHT) rounded up to multiples of 8, W8 and H8:
-// 3 x (H8 + 1) x W8 plane bytes. Its Open fails when W8 or H8 exceeds 65535
-// or those bytes exceed 2^31 - 1, and its Decode fails for a picture of more
-// than W8 x H8 pixels. A picture that needs more bytes than the buffer holds
+// non-zero allocates none at Open and sizes the buffer by its first picture;
+// it takes the configured width and height (CTRL_SET_WIDTH, CTRL_SET_HEIGHT)
+// rounded up to multiples of 8, W8 and H8, as a limit: its Open fails when W8
+// or H8 exceeds 65535 or 3 x (H8 + 1) x W8 exceeds 2^31 - 1, and its Decode
+// fails for a picture of more than W8 x H8 pixels. A picture that needs more bytes than the buffer holds
 // gets a larger buffer, so the buffer's address may change from one picture
 // to the next.
 //

@@ -44,16 +44,18 @@ int32_t H265Dec::Open(OpenParams params, int32_t reserved) noexcept {
   (void)session.Close();  // an open decoder is closed first, also when this Open fails
   nominalWidth = params.word[1];
   nominalHeight = params.word[2];
-  int64_t planeBytes = static_cast<int64_t>(kDefaultPlaneBytes);
+  size_t planeBytes = kDefaultPlaneBytes;
   if (fixedSize) {
     const int64_t w8 = RoundUp8(configuredWidth);
     const int64_t h8 = RoundUp8(configuredHeight);
-    planeBytes = 3 * (h8 + 1) * w8;
-    if (planeBytes < 0 || planeBytes > INT32_MAX || w8 > kMaxRoundedSide || h8 > kMaxRoundedSide) {
-      return 0;
-    }
+    const int64_t room = 3 * (h8 + 1) * w8;
+    if (room < 0 || room > INT32_MAX || w8 > kMaxRoundedSide || h8 > kMaxRoundedSide) return 0;
+    // The configured size is only a claim (an image header's, for the decoder context): the
+    // buffer is sized by the first picture that arrives and grows with later ones, so a
+    // claim of a huge picture over a few bytes of data costs nothing.
+    planeBytes = 0;
   }
-  return session.Open(static_cast<size_t>(planeBytes)) ? 1 : 0;
+  return session.Open(planeBytes) ? 1 : 0;
 }
 
 int32_t H265Dec::Close() noexcept {
