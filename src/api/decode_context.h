@@ -14,6 +14,11 @@
 
 namespace vellum {
 
+// Frames that the walks remember the start of: every 64th, up to the last
+// frame an image can have (frameCount is 16 bits).
+inline constexpr int32_t kFrameMarkSpacing = 64;
+inline constexpr int32_t kFrameMarks = 65536 / kFrameMarkSpacing;
+
 struct DecodeContext {
   VCodec* codec;        // owned H265Dec; null until set-up creates it
   int32_t flagBit4;     // header flag bit 4; nothing acts on it
@@ -48,6 +53,13 @@ struct DecodeContext {
   // with the tag of the Decode call that fed it, so the callback takes only
   // the picture of this record, not one held back from an earlier record.
   uint32_t recordTag;
+  // frameMarks[m]: offset where frame m * kFrameMarkSpacing begins (after the
+  // previous frame's last record), or 0 when no walk has passed it yet. Every
+  // record before a mark passed the frame locate's checks, in a buffer of at
+  // least frameMarkSize bytes; a shorter buffer clears the marks. They let the
+  // walks start near the frame asked for instead of at the first frame.
+  int32_t frameMarks[kFrameMarks];
+  int32_t frameMarkSize;
 };
 
 }  // namespace vellum
