@@ -2,6 +2,7 @@
 // The HEVC decoder handle over libavcodec's send-packet / receive-frame interface.
 #include "codec/hevc_handle.h"
 
+#include <cstdarg>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -46,6 +47,30 @@ using PacketPtr = std::unique_ptr<AVPacket, PacketDeleter>;
 // level's low 8 bits, so the shifted levels must stay below 256: 8 + 192 to 56 + 192. Scoped
 // to our contexts: the process-wide level and callback belong to the host.
 constexpr int kLogLevelOffset = 192;
+
+#if VELLUM_LEAN_LIBAVCODEC
+void DropLogLine(void* context, int level, const char* format, va_list args) {
+  (void)context;
+  (void)level;
+  (void)format;
+  (void)args;
+}
+
+// This libavcodec is linked into the library with its symbols hidden, so its log settings are
+// ours alone: nothing it logs reaches the host's streams, also what libavutil logs on contexts
+// of its own (image-size checks, parameter-set parsers), which the offset does not reach.
+void SilenceLibavcodec() noexcept {
+  static const bool silenced = [] {
+    av_log_set_callback(DropLogLine);
+    return true;
+  }();
+  (void)silenced;
+}
+#else
+// The system's libavcodec is shared with the host: its process-wide log settings stay the
+// host's, and only the offset on our contexts applies.
+void SilenceLibavcodec() noexcept {}
+#endif
 
 constexpr uint8_t kStartCode[3] = {0, 0, 1};
 // An AVPacket's size is an int; the padding libavcodec may read past the end is part of the
@@ -300,6 +325,7 @@ void CopyPlane(const uint8_t* source, ptrdiff_t sourceStride, size_t left, size_
 }  // namespace
 
 HevcHandle* hevcOpen() noexcept {
+  SilenceLibavcodec();
   HevcHandle* handle = platform::New<HevcHandle>();
   if (!handle) return nullptr;
   handle->decoder = avcodec_find_decoder(AV_CODEC_ID_HEVC);

@@ -39,8 +39,10 @@ struct OutputPlanes {
   PictureInfo info;
 };
 
-// Opens a decoder: one thread, no checksum verification, no cropping by libavcodec, libavcodec's
-// own log lines silenced for this decoder. Null when allocation or opening fails.
+// Opens a decoder: one thread, no checksum verification, no cropping by libavcodec, slice errors
+// failing the access unit. libavcodec's log lines are silenced: with the lean libavcodec all of
+// them, with the system's those logged on this decoder's context. Null when allocation or
+// opening fails.
 [[nodiscard]] HevcHandle* hevcOpen() noexcept;
 
 // Takes one NAL unit: `size` bytes after its start code, emulation-prevention bytes in place.
