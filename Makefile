@@ -1,15 +1,16 @@
 # Thin driver over CMake. `make check` builds and tests the default library
 # (lean libavcodec) normally and with AddressSanitizer + UndefinedBehavior-
 # Sanitizer, a Release build over the system's libavcodec and a portable-only
-# build (no SSE2 rows), all with warnings as errors. `make check-targets` builds
-# and tests the other targets.
+# build (no SSE2 rows), all with warnings as errors, and, when clang is
+# installed, runs every fuzz harness for FUZZ_SECONDS (`make check-fuzz`).
+# `make check-targets` builds and tests the other targets.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD ?= build
 CMAKE_FLAGS ?=
 # The project's own checks turn warnings into errors; plain builds do not.
 WERROR ?= OFF
 
-.PHONY: all deps deps-build build build-asan build-system build-portable check test \
+.PHONY: all deps deps-build build build-asan build-system build-portable check check-fuzz test \
         test-asan test-system test-portable check-targets check-i386 deps-system demo bench \
         install clean
 
@@ -63,6 +64,16 @@ test-portable: build-portable
 
 check: WERROR = ON
 check: test test-asan test-system test-portable
+
+# A short run of every fuzz harness, part of check when clang is installed.
+FUZZ_SECONDS ?= 30
+HAVE_CLANG := $(shell command -v clang++ >/dev/null 2>&1 && echo yes)
+check-fuzz:
+	./scripts/install-deps.sh fuzz
+	JOBS=$(JOBS) ./scripts/fuzz-check.sh $(BUILD)/fuzz $(FUZZ_SECONDS) $(WERROR)
+ifeq ($(HAVE_CLANG),yes)
+check: check-fuzz
+endif
 
 # One leg per further target; each installs what it needs.
 TARGET_CHECKS = check-i386
