@@ -27,38 +27,19 @@
 #include "image_input.h"
 #include "output/convert_table.h"
 #include "output_capture.h"
-#include "support/container_writer.h"
 #include "support/exact_buffer.h"
 #include "vellumDecoder.h"
 
 namespace {
 
 using vellum::fuzz::Check;
-using vellum::fuzz::Le16;
 using vellum::test::ByteVector;
-using vellum::test::ContainerWriter;
 using vellum::test::ExactBuffer;
 
 constexpr size_t kHeaderBytes = 6;
 constexpr size_t kOps = 12;
 constexpr int64_t kMaxArea = int64_t{1} << 18;
 
-ByteVector Pack(const uint8_t* header, const uint8_t* stream, size_t size) {
-  vellum::test::HeaderFacts facts;
-  facts.flags = Le16(header);
-  facts.width = Le16(header + 2);
-  facts.height = Le16(header + 4);
-  const bool alpha = (facts.flags & vellum::test::kFlagAlpha) != 0;
-  const std::vector<ByteVector> units = vellum::fuzz::AccessUnits(stream, size);
-  facts.frameCount = static_cast<uint16_t>(alpha ? (units.size() + 1) / 2 : units.size());
-  ContainerWriter writer;
-  writer.Header(facts);
-  for (size_t i = 0; i < units.size(); i += alpha ? 2 : 1) {
-    writer.Frame(units[i], static_cast<uint16_t>(i * 7));
-    if (alpha) writer.Alpha(i + 1 < units.size() ? units[i + 1] : units[i]);
-  }
-  return writer.Bytes();
-}
 
 int32_t FrameIndex(uint8_t arg) {
   return (arg & 15) == 15 ? -1 : arg & 15;
@@ -146,7 +127,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < kHeaderBytes + 2 * kOps) return 0;
   const uint8_t* ops = data + kHeaderBytes;
   const uint8_t* stream = ops + 2 * kOps;
-  const ByteVector file = Pack(data, stream, size - kHeaderBytes - 2 * kOps);
+  const ByteVector file =
+      vellum::fuzz::PackStream(data, stream, size - kHeaderBytes - 2 * kOps, true);
   if (file.size() > INT32_MAX) return 0;
   HeaderInfo info = {};
   {

@@ -23,48 +23,24 @@
 #include <vector>
 
 #include "api/decode_context.h"
-#include "codec/access_unit_boundary.h"
-#include "codec/start_code_split.h"
 #include "fuzz_check.h"
 #include "image_input.h"
 #include "output_capture.h"
 #include "output/convert_table.h"
-#include "support/container_writer.h"
 #include "support/exact_buffer.h"
 #include "vellumDecoder.h"
 
 namespace {
 
-using vellum::fuzz::AccessUnits;
 using vellum::fuzz::Check;
 using vellum::fuzz::kFormats;
-using vellum::fuzz::Le16;
 using vellum::fuzz::OutputBytes;
 using vellum::test::ByteVector;
-using vellum::test::ContainerWriter;
 using vellum::test::ExactBuffer;
-using vellum::test::HeaderFacts;
 
 constexpr size_t kOptionBytes = 5;
 constexpr size_t kWrapBytes = 6;
 constexpr int64_t kMaxArea = int64_t{1} << 20;
-ByteVector Wrap(const uint8_t* wrap, const uint8_t* stream, size_t size) {
-  const uint32_t flags = Le16(wrap);
-  HeaderFacts facts;
-  facts.flags = flags;
-  facts.width = Le16(wrap + 2);
-  facts.height = Le16(wrap + 4);
-  const std::vector<ByteVector> units = AccessUnits(stream, size);
-  facts.frameCount = static_cast<uint16_t>(units.size());
-  ContainerWriter writer;
-  writer.Header(facts);
-  uint16_t delay = 0;
-  for (const ByteVector& unit : units) {
-    writer.Frame(unit, delay++);
-    if (flags & vellum::test::kFlagAlpha) writer.Alpha(unit);
-  }
-  return writer.Bytes();
-}
 
 // A request from the header's size, which may be 0.
 void RequestSize(uint8_t mode, uint8_t a, uint8_t b, int32_t headerWidth, int32_t headerHeight,
@@ -176,7 +152,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ByteVector file;
   if (options & 32) {
     if (bodySize < kWrapBytes) return 0;
-    file = Wrap(body, body + kWrapBytes, bodySize - kWrapBytes);
+    file = vellum::fuzz::PackStream(body, body + kWrapBytes, bodySize - kWrapBytes, false);
   } else {
     file.assign(body, body + bodySize);
   }

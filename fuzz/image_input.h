@@ -10,6 +10,7 @@
 
 #include "codec/access_unit_boundary.h"
 #include "codec/start_code_split.h"
+#include "support/container_writer.h"
 #include "vellumDecoder.h"
 
 namespace vellum::fuzz {
@@ -68,6 +69,29 @@ inline size_t OutputBytes(int32_t format, int32_t width, int32_t height, bool ch
     default:
       return 1;  // nothing may be written
   }
+}
+
+// A container around Annex-B bytes: the header from six bytes (flags, width, height: 16 bits
+// each, LE), one frame record per access unit, the frame index as its delay. With an alpha
+// plane the alpha record is a copy of the colour record, or with independentAlpha the next
+// access unit (the last frame's alpha repeats its colour unit when none is left).
+inline std::vector<uint8_t> PackStream(const uint8_t* header, const uint8_t* stream, size_t size,
+                                       bool independentAlpha) {
+  test::HeaderFacts facts;
+  facts.flags = Le16(header);
+  facts.width = Le16(header + 2);
+  facts.height = Le16(header + 4);
+  const bool alpha = (facts.flags & test::kFlagAlpha) != 0;
+  const size_t step = alpha && independentAlpha ? 2 : 1;
+  const std::vector<std::vector<uint8_t>> units = AccessUnits(stream, size);
+  facts.frameCount = static_cast<uint16_t>((units.size() + step - 1) / step);
+  test::ContainerWriter writer;
+  writer.Header(facts);
+  for (size_t i = 0; i < units.size(); i += step) {
+    writer.Frame(units[i], static_cast<uint16_t>(i / step));
+    if (alpha) writer.Alpha(step == 2 && i + 1 < units.size() ? units[i + 1] : units[i]);
+  }
+  return writer.Bytes();
 }
 
 }  // namespace vellum::fuzz

@@ -11,6 +11,7 @@
 #include "output/yuv_to_rgb.h"
 #include "reference/reference_decoder.h"
 #include "support/container_writer.h"
+#include "support/fixture_pictures.h"
 #include "support/exact_buffer.h"
 #include "support/image_decoder.h"
 #include "vellumDecoder.h"
@@ -21,23 +22,13 @@ namespace {
 using reference::Picture;
 using test::ByteVector;
 using test::ContainerWriter;
+using test::FixtureStream;
+using test::PlanarBytes;
 using test::ExactBuffer;
 using test::HeaderFacts;
 
-ByteVector Stream(const char* name) {
-  return reference::ReadFile(std::string(VELLUM_FIXTURES_DIR) + "/" + name);
-}
-
 std::vector<Picture> Reference(const ByteVector& stream) {
   return reference::DecodeStream(stream);
-}
-
-// The reference picture's planes packed back to back (its planes are
-// already tightly packed).
-ByteVector Planar(const Picture& p) {
-  ByteVector out;
-  for (const auto& plane : p.planes) out.insert(out.end(), plane.begin(), plane.end());
-  return out;
 }
 
 using Decoder = test::ImageDecoder;
@@ -49,14 +40,14 @@ ByteVector StillFile(const ByteVector& stream, uint32_t width, uint32_t height,
 
 TEST(DecodeImage, OddSizedStillGivesEvenPlanesAndCroppedPixels) {
   // x265 codes 4:2:0 only at even sizes: a 101x75 image carries 102x76.
-  const ByteVector stream = Stream("still_420_102x76.hevc");
+  const ByteVector stream = FixtureStream("still_420_102x76.hevc");
   const Picture ref = Reference(stream).at(0);
   Decoder dec(StillFile(stream, 101, 75));
   ASSERT_NE(dec.handle(), nullptr);
 
   ByteVector yuv;
   ASSERT_EQ(dec.Decode(0, 101, 75, VELLUM_OUT_YUV_PLANAR, 102 * 76 + 2 * 51 * 38, &yuv), VELLUM_OK);
-  EXPECT_EQ(yuv, Planar(ref));
+  EXPECT_EQ(yuv, PlanarBytes(ref));
 
   ByteVector rgb;
   ASSERT_EQ(dec.Decode(0, 101, 75, VELLUM_OUT_RGB24, 101 * 75 * 3 + 16, &rgb), VELLUM_OK);
@@ -71,7 +62,7 @@ TEST(DecodeImage, OddSizedStillGivesEvenPlanesAndCroppedPixels) {
 TEST(DecodeImage, PictureLargerThanTheHeaderGivesItsTopLeftPart) {
   // A 102x76 picture under a 98x74 header: packed output reads the rows at
   // the picture's own length, as the planar copy does.
-  const ByteVector stream = Stream("still_420_102x76.hevc");
+  const ByteVector stream = FixtureStream("still_420_102x76.hevc");
   const Picture ref = Reference(stream).at(0);
   Decoder dec(StillFile(stream, 98, 74));
   ASSERT_NE(dec.handle(), nullptr);
@@ -100,14 +91,14 @@ TEST(DecodeImage, PictureLargerThanTheHeaderGivesItsTopLeftPart) {
 }
 
 TEST(DecodeImage, FourFourFourStillMatchesTheColourFormula) {
-  const ByteVector stream = Stream("still_444_17x17.hevc");
+  const ByteVector stream = FixtureStream("still_444_17x17.hevc");
   const Picture ref = Reference(stream).at(0);
   Decoder dec(StillFile(stream, 17, 17, test::kFlag444));
   ASSERT_NE(dec.handle(), nullptr);
 
   ByteVector yuv;
   ASSERT_EQ(dec.Decode(0, 17, 17, VELLUM_OUT_YUV_PLANAR, 3 * 17 * 17, &yuv), VELLUM_OK);
-  EXPECT_EQ(yuv, Planar(ref));
+  EXPECT_EQ(yuv, PlanarBytes(ref));
 
   // BGRA against BT.601 video range in floating point: within one step.
   ByteVector bgra;
@@ -126,7 +117,7 @@ TEST(DecodeImage, FourFourFourStillMatchesTheColourFormula) {
 }
 
 TEST(DecodeImage, AnimationDecodesSequentiallyAndOutOfOrder) {
-  const ByteVector stream = Stream("anim_ponly_5f_64x48.hevc");
+  const ByteVector stream = FixtureStream("anim_ponly_5f_64x48.hevc");
   const std::vector<ByteVector> units = reference::SplitAccessUnits(stream);
   const std::vector<Picture> ref = Reference(stream);
   ASSERT_EQ(units.size(), 5u);
@@ -149,13 +140,13 @@ TEST(DecodeImage, AnimationDecodesSequentiallyAndOutOfOrder) {
     ASSERT_EQ(dec.Decode(k, 64, 48, VELLUM_OUT_YUV_PLANAR, 64 * 48 * 3 / 2, &yuv, &delay),
               VELLUM_OK);
     EXPECT_EQ(delay, 40 + k);
-    EXPECT_EQ(yuv, Planar(ref[k]));
+    EXPECT_EQ(yuv, PlanarBytes(ref[k]));
   }
 }
 
 TEST(DecodeImage, AlphaPlaneFillsTheAlphaBytes) {
-  const ByteVector colour = Stream("still_420_102x76.hevc");
-  const ByteVector alpha = Stream("alpha_grey_420_102x76.hevc");
+  const ByteVector colour = FixtureStream("still_420_102x76.hevc");
+  const ByteVector alpha = FixtureStream("alpha_grey_420_102x76.hevc");
   const Picture colourRef = Reference(colour).at(0);
   const Picture alphaRef = Reference(alpha).at(0);
   const ByteVector file = ContainerWriter()
@@ -195,13 +186,13 @@ TEST(DecodeImage, AlphaPlaneFillsTheAlphaBytes) {
   EXPECT_EQ(packed, rgb);
   ByteVector yuv;
   ASSERT_EQ(dec.Decode(0, 102, 76, VELLUM_OUT_YUV_PLANAR, 102 * 76 * 3 / 2, &yuv), VELLUM_OK);
-  EXPECT_EQ(yuv, Planar(colourRef));
+  EXPECT_EQ(yuv, PlanarBytes(colourRef));
 }
 
 TEST(DecodeImage, ReorderingStreamIsDrainedAndDecodesAgain) {
   // x265's default settings declare reordering, so even a still is held
   // back until the decoder is drained.
-  const ByteVector stream = Stream("reorder_still_128x96.hevc");
+  const ByteVector stream = FixtureStream("reorder_still_128x96.hevc");
   const Picture ref = Reference(stream).at(0);
   Decoder dec(StillFile(stream, 128, 96));
   ASSERT_NE(dec.handle(), nullptr);
@@ -210,12 +201,12 @@ TEST(DecodeImage, ReorderingStreamIsDrainedAndDecodesAgain) {
     testing::internal::CaptureStdout();
     ASSERT_EQ(dec.Decode(0, 128, 96, VELLUM_OUT_YUV_PLANAR, 128 * 96 * 3 / 2, &yuv), VELLUM_OK);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    EXPECT_EQ(yuv, Planar(ref)) << "round " << round;
+    EXPECT_EQ(yuv, PlanarBytes(ref)) << "round " << round;
   }
 }
 
 TEST(DecodeImage, RejectedPicturesAndRequests) {
-  const ByteVector stream = Stream("still_420_102x76.hevc");
+  const ByteVector stream = FixtureStream("still_420_102x76.hevc");
   struct Case {
     const char* name;
     uint32_t width, height, flags;
@@ -245,7 +236,7 @@ TEST(DecodeImage, RejectedPicturesAndRequests) {
 }
 
 TEST(DecodeImage, ScaledOutputCoversTheRequest) {
-  const ByteVector stream = Stream("still_420_102x76.hevc");
+  const ByteVector stream = FixtureStream("still_420_102x76.hevc");
   Decoder dec(StillFile(stream, 102, 76));
   ASSERT_NE(dec.handle(), nullptr);
   const struct { int32_t w, h; } sizes[] = {{51, 38}, {51, 51}, {204, 152}, {102, 40}, {1, 1}};
@@ -261,7 +252,7 @@ TEST(DecodeImage, ScaledOutputCoversTheRequest) {
 
 // The container walks through a real handle.
 TEST(ContainerExports, WalksWorkThroughAHandle) {
-  const ByteVector stream = Stream("anim_ponly_5f_64x48.hevc");
+  const ByteVector stream = FixtureStream("anim_ponly_5f_64x48.hevc");
   const std::vector<ByteVector> units = reference::SplitAccessUnits(stream);
   HeaderFacts facts = HeaderFacts::Animated(64, 48, 3);
   facts.colors = {1, 2, 3, 4, 5, 6};
@@ -311,7 +302,7 @@ TEST(ContainerExports, WalksWorkThroughAHandle) {
 }
 
 TEST(ContainerExports, CreationFailsWithoutADecodableHeader) {
-  ByteVector version2 = StillFile(Stream("still_420_102x76.hevc"), 102, 76);
+  ByteVector version2 = StillFile(FixtureStream("still_420_102x76.hevc"), 102, 76);
   version2[6 + 2 + 12] = 2;  // version byte of the header record
   const ByteVector cases[] = {
       version2,

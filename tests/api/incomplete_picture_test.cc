@@ -10,6 +10,7 @@
 
 #include "reference/reference_decoder.h"
 #include "support/container_writer.h"
+#include "support/fixture_pictures.h"
 #include "support/image_decoder.h"
 #include "vellumDecoder.h"
 
@@ -19,17 +20,9 @@ namespace {
 using reference::Picture;
 using test::ByteVector;
 using test::ContainerWriter;
+using test::FixtureStream;
+using test::PlanarBytes;
 using test::HeaderFacts;
-
-ByteVector Stream(const char* name) {
-  return reference::ReadFile(std::string(VELLUM_FIXTURES_DIR) + "/" + name);
-}
-
-ByteVector Planar(const Picture& p) {
-  ByteVector out;
-  for (const auto& plane : p.planes) out.insert(out.end(), plane.begin(), plane.end());
-  return out;
-}
 
 // Offset of the last NAL unit's first byte after its start code.
 size_t LastUnitStart(const ByteVector& stream) {
@@ -69,7 +62,7 @@ constexpr char kDecodeFailureLines[] = "decode error\nError while decoding frame
 
 TEST(IncompletePicture, StillWithCutSliceFails) {
   SKIP_WITHOUT_LEAN_LIBAVCODEC();
-  const ByteVector stream = Stream("still_420_102x76.hevc");
+  const ByteVector stream = FixtureStream("still_420_102x76.hevc");
   const Picture ref = reference::DecodeStream(stream).at(0);
   for (int percent : {10, 20, 30, 40, 50, 60, 70, 80, 90, 95, 99, 100}) {
     SCOPED_TRACE(std::to_string(percent) + "% of the slice");
@@ -83,7 +76,7 @@ TEST(IncompletePicture, StillWithCutSliceFails) {
     const int32_t rc = DecodeYuv(dec, 0, 102, 76, &yuv, &printed);
     if (percent == 100) {
       EXPECT_EQ(rc, VELLUM_OK);
-      EXPECT_EQ(yuv, Planar(ref));
+      EXPECT_EQ(yuv, PlanarBytes(ref));
       EXPECT_EQ(printed, "");
     } else {
       EXPECT_EQ(rc, VELLUM_ERR_DECODE);
@@ -96,7 +89,7 @@ TEST(IncompletePicture, HugeHeaderOverAFewBytesOfSliceFails) {
   SKIP_WITHOUT_LEAN_LIBAVCODEC();
   // A 3840x2160 picture whose slice keeps only its first bytes: a file of
   // little more than 150 bytes.
-  const ByteVector stream = Stream("flat_420_3840x2160.hevc");
+  const ByteVector stream = FixtureStream("flat_420_3840x2160.hevc");
   const ByteVector cut(stream.begin(),
                        stream.begin() + static_cast<std::ptrdiff_t>(LastUnitStart(stream) + 16));
   const ByteVector file =
@@ -112,7 +105,7 @@ TEST(IncompletePicture, HugeHeaderOverAFewBytesOfSliceFails) {
 
 TEST(IncompletePicture, AnimationFrameWithCutSliceFailsAndTheOthersDecode) {
   SKIP_WITHOUT_LEAN_LIBAVCODEC();
-  const ByteVector stream = Stream("anim_ponly_5f_64x48.hevc");
+  const ByteVector stream = FixtureStream("anim_ponly_5f_64x48.hevc");
   const std::vector<ByteVector> units = reference::SplitAccessUnits(stream);
   const std::vector<Picture> ref = reference::DecodeStream(stream);
   ASSERT_EQ(units.size(), 5u);
@@ -128,7 +121,7 @@ TEST(IncompletePicture, AnimationFrameWithCutSliceFailsAndTheOthersDecode) {
     std::string printed;
     for (int k : {0, 1}) {
       ASSERT_EQ(DecodeYuv(dec, k, 64, 48, &yuv, &printed), VELLUM_OK);
-      EXPECT_EQ(yuv, Planar(ref[k]));
+      EXPECT_EQ(yuv, PlanarBytes(ref[k]));
     }
     EXPECT_EQ(DecodeYuv(dec, 2, 64, 48, &yuv, &printed), VELLUM_ERR_DECODE);
     EXPECT_EQ(printed, kDecodeFailureLines);
@@ -136,7 +129,7 @@ TEST(IncompletePicture, AnimationFrameWithCutSliceFailsAndTheOthersDecode) {
     // Frame 3 needs frame 2 as its reference: the walk replays frame 2 and fails there.
     EXPECT_EQ(DecodeYuv(dec, 3, 64, 48, &yuv, &printed), VELLUM_ERR_DECODE);
     ASSERT_EQ(DecodeYuv(dec, 1, 64, 48, &yuv, &printed), VELLUM_OK) << "earlier frames still";
-    EXPECT_EQ(yuv, Planar(ref[1]));
+    EXPECT_EQ(yuv, PlanarBytes(ref[1]));
   }
 }
 

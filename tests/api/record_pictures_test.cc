@@ -9,6 +9,7 @@
 
 #include "reference/reference_decoder.h"
 #include "support/container_writer.h"
+#include "support/fixture_pictures.h"
 #include "support/image_decoder.h"
 #include "vellumDecoder.h"
 
@@ -18,17 +19,9 @@ namespace {
 using reference::Picture;
 using test::ByteVector;
 using test::ContainerWriter;
+using test::FixtureStream;
+using test::PlanarBytes;
 using test::HeaderFacts;
-
-ByteVector Stream(const char* name) {
-  return reference::ReadFile(std::string(VELLUM_FIXTURES_DIR) + "/" + name);
-}
-
-ByteVector Planar(const Picture& p) {
-  ByteVector out;
-  for (const auto& plane : p.planes) out.insert(out.end(), plane.begin(), plane.end());
-  return out;
-}
 
 // The reference pictures of a stream in the order of the access units that
 // coded them (libavcodec outputs them in display order).
@@ -47,18 +40,18 @@ std::vector<Picture> InCodingOrder(const ByteVector& stream, size_t count) {
 // declares two reordered pictures.
 struct TwoPictureStreams {
   std::vector<ByteVector> colour = reference::SplitAccessUnits(
-      Stream("reorder_intra_red_blue_64x64.hevc"));
+      FixtureStream("reorder_intra_red_blue_64x64.hevc"));
   std::vector<ByteVector> alpha = reference::SplitAccessUnits(
-      Stream("reorder_intra_grey_64x64.hevc"));
-  std::vector<Picture> colourRef = InCodingOrder(Stream("reorder_intra_red_blue_64x64.hevc"), 2);
-  std::vector<Picture> alphaRef = InCodingOrder(Stream("reorder_intra_grey_64x64.hevc"), 2);
+      FixtureStream("reorder_intra_grey_64x64.hevc"));
+  std::vector<Picture> colourRef = InCodingOrder(FixtureStream("reorder_intra_red_blue_64x64.hevc"), 2);
+  std::vector<Picture> alphaRef = InCodingOrder(FixtureStream("reorder_intra_grey_64x64.hevc"), 2);
 };
 
 TEST(RecordPictures, ReorderDeclaringIntraPicturesGiveTheirOwnRecord) {
   const TwoPictureStreams s;
   ASSERT_EQ(s.colour.size(), 2u);
   ASSERT_EQ(s.alpha.size(), 2u);
-  ASSERT_NE(Planar(s.colourRef[0]), Planar(s.colourRef[1]));
+  ASSERT_NE(PlanarBytes(s.colourRef[0]), PlanarBytes(s.colourRef[1]));
   ASSERT_NE(s.alphaRef[0].planes[0], s.alphaRef[1].planes[0]);
 
   struct Case {
@@ -94,7 +87,7 @@ TEST(RecordPictures, ReorderDeclaringIntraPicturesGiveTheirOwnRecord) {
       testing::internal::CaptureStdout();
       ASSERT_EQ(dec.Decode(k, 64, 64, VELLUM_OUT_YUV_PLANAR, 64 * 64 * 3 / 2, &yuv), VELLUM_OK);
       EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-      EXPECT_EQ(yuv, Planar(s.colourRef[k]));
+      EXPECT_EQ(yuv, PlanarBytes(s.colourRef[k]));
       if (!c.alpha) continue;
       ByteVector rgba;
       ASSERT_EQ(dec.Decode(k, 64, 64, VELLUM_OUT_RGBA, 64 * 64 * 4, &rgba), VELLUM_OK);
@@ -108,7 +101,7 @@ TEST(RecordPictures, ReorderDeclaringIntraPicturesGiveTheirOwnRecord) {
 TEST(RecordPictures, BPicturesGiveThePictureCodedInTheRecordAskedFor) {
   // B pictures: the records hold the pictures in coding order, which is not
   // their display order. Frame k is the picture coded in record k.
-  const ByteVector stream = Stream("reorder_8f_64x48.hevc");
+  const ByteVector stream = FixtureStream("reorder_8f_64x48.hevc");
   const std::vector<ByteVector> units = reference::SplitAccessUnits(stream);
   ASSERT_EQ(units.size(), 8u);
   const std::vector<Picture> ref = InCodingOrder(stream, 8);
@@ -125,7 +118,7 @@ TEST(RecordPictures, BPicturesGiveThePictureCodedInTheRecordAskedFor) {
     ASSERT_EQ(dec.Decode(k, 64, 48, VELLUM_OUT_YUV_PLANAR, 64 * 48 * 3 / 2, &yuv, &delay),
               VELLUM_OK);
     EXPECT_EQ(delay, k);
-    EXPECT_EQ(yuv, Planar(ref[k]));
+    EXPECT_EQ(yuv, PlanarBytes(ref[k]));
   }
 }
 
