@@ -1,18 +1,20 @@
 # Thin driver over CMake. `make check` builds and tests the default library
 # (lean libavcodec) normally and with AddressSanitizer + UndefinedBehavior-
 # Sanitizer, a Release build over the system's libavcodec and a portable-only
-# build (no SSE2 rows), all with warnings as errors, and, when clang is
-# installed, runs every fuzz harness for FUZZ_SECONDS (`make check-fuzz`).
-# `make check-targets` builds and tests the other targets.
+# build (no SSE2 rows), all with warnings as errors, compares the bytes the
+# three non-sanitizer builds decode and, when clang is installed, runs every
+# fuzz harness for FUZZ_SECONDS (`make check-fuzz`). `make check-targets`
+# builds and tests the other targets and compares their decoded bytes with the
+# x86-64 build's.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD ?= build
 CMAKE_FLAGS ?=
 # The project's own checks turn warnings into errors; plain builds do not.
 WERROR ?= OFF
 
-.PHONY: all deps deps-build build build-asan build-system build-portable check check-fuzz test \
-        test-asan test-system test-portable check-targets check-i386 deps-system demo bench \
-        install clean
+.PHONY: all deps deps-build deps-system deps-i386 build build-asan build-system \
+        build-portable build-i386 check check-fuzz test test-asan test-system test-portable \
+        test-i386 check-digests check-targets check-i386 demo bench install clean
 
 all: build
 
@@ -26,44 +28,71 @@ deps:
 deps-system:
 	./scripts/install-deps.sh build system-libavcodec test
 
-# configure(TREE, OPTIONS): (re)configure one build tree; cheap when nothing
-# changed.
-configure = cmake -S . -B $(BUILD)/$(1) -DVELLUM_WERROR=$(WERROR) $(2) $(CMAKE_FLAGS)
+deps-i386:
+	./scripts/install-deps.sh build lean-ffmpeg test i386
+
+# build_tree(TREE, OPTIONS): (re)configure one build tree, cheap when nothing
+# changed, and build it. test_tree(TREE[, ENV]): run its tests.
+define build_tree
+cmake -S . -B $(BUILD)/$(1) -DVELLUM_WERROR=$(WERROR) $(2) $(CMAKE_FLAGS)
+cmake --build $(BUILD)/$(1) -j $(JOBS)
+endef
+test_tree = cd $(BUILD)/$(1) && $(2) ctest --output-on-failure -j $(JOBS)
 SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 build: deps
-	$(call configure,release,-DCMAKE_BUILD_TYPE=RelWithDebInfo)
-	cmake --build $(BUILD)/release -j $(JOBS)
+	$(call build_tree,release,-DCMAKE_BUILD_TYPE=RelWithDebInfo)
 
 build-asan: deps
-	$(call configure,asan,-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLUM_SANITIZE=ON \
+	$(call build_tree,asan,-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLUM_SANITIZE=ON \
 	  -DVELLUM_BUILD_BENCHMARKS=OFF)
-	cmake --build $(BUILD)/asan -j $(JOBS)
 
 build-system: deps-system
-	$(call configure,system,-DCMAKE_BUILD_TYPE=Release -DVELLUM_LIBAVCODEC=system)
-	cmake --build $(BUILD)/system -j $(JOBS)
+	$(call build_tree,system,-DCMAKE_BUILD_TYPE=Release -DVELLUM_LIBAVCODEC=system)
 
 build-portable: deps
-	$(call configure,portable,-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLUM_ENABLE_SIMD=OFF \
+	$(call build_tree,portable,-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLUM_ENABLE_SIMD=OFF \
 	  -DVELLUM_BUILD_BENCHMARKS=OFF)
-	cmake --build $(BUILD)/portable -j $(JOBS)
+
+build-i386: deps-i386
+	$(call build_tree,i386,-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchains/i686-linux-gnu.cmake \
+	  -DVELLUM_BUILD_BENCHMARKS=OFF)
 
 test: build
-	cd $(BUILD)/release && ctest --output-on-failure -j $(JOBS)
+	$(call test_tree,release)
 
 test-asan: build-asan
-	cd $(BUILD)/asan && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
+	$(call test_tree,asan,$(SANITIZER_ENV))
 
 test-system: build-system
-	cd $(BUILD)/system && ctest --output-on-failure -j $(JOBS)
+	$(call test_tree,system)
 
 test-portable: build-portable
-	cd $(BUILD)/portable && ctest --output-on-failure -j $(JOBS)
+	$(call test_tree,portable)
+
+test-i386: build-i386
+	$(call test_tree,i386)
+
+# digests-TREE: the digest list of every fixture and sample decoded in every
+# format and size by that tree's library, in $(BUILD)/TREE/decode-digests.txt
+# (one line per file, frame, format and size; see tests/digest).
+DIGEST_INPUTS = $(sort $(wildcard tests/fixtures/*.hevc)) $(sort $(wildcard samples/*.vlm))
+digests-%:
+	$(BUILD)/$*/tests/digest/vellum_decode_digests $(BUILD)/$*/decode-digests.txt \
+	  $(DIGEST_INPUTS) >/dev/null
+
+check-digests: test test-system test-portable digests-release digests-system digests-portable
+	./scripts/compare-digests.sh $(BUILD)/release/decode-digests.txt \
+	  $(BUILD)/system/decode-digests.txt $(BUILD)/portable/decode-digests.txt
 
 check: WERROR = ON
-check: test test-asan test-system test-portable
+check: test test-asan test-system test-portable check-digests
+
+# One leg per further target; each installs what it needs, runs the target's
+# tests and compares its decoded bytes with the x86-64 build's.
+check-i386: test-i386 build digests-release digests-i386
+	./scripts/compare-digests.sh $(BUILD)/release/decode-digests.txt $(BUILD)/i386/decode-digests.txt
 
 # A short run of every fuzz harness, part of check when clang is installed.
 FUZZ_SECONDS ?= 30
@@ -75,8 +104,8 @@ ifeq ($(HAVE_CLANG),yes)
 check: check-fuzz
 endif
 
-# One leg per further target; each installs what it needs.
 TARGET_CHECKS = check-i386
+check-targets: WERROR = ON
 check-targets: $(TARGET_CHECKS)
 
 demo: build

@@ -72,6 +72,12 @@ if(VELLUM_LIBAVCODEC STREQUAL "lean")
   # (scripts/ffmpeg-patches): incomplete pictures are flagged, and its log
   # callback is ours to set.
   target_compile_definitions(vellum_avcodec INTERFACE VELLUM_LEAN_LIBAVCODEC=1)
+  # FFmpeg's 32-bit x86 assembly (and its inline assembly) addresses tables
+  # absolutely, so on i386 the code takes text relocations, as in Debian's own
+  # i386 libavcodec; say so rather than have the linker warn at every link.
+  if(VELLUM_DEPS_TARGET STREQUAL "i686-linux-gnu")
+    target_link_options(vellum_avcodec INTERFACE -Wl,-z,notext)
+  endif()
 elseif(VELLUM_LIBAVCODEC STREQUAL "system")
   pkg_check_modules(AVCODEC REQUIRED IMPORTED_TARGET libavcodec)
   pkg_check_modules(AVUTIL REQUIRED IMPORTED_TARGET libavutil)
@@ -82,10 +88,34 @@ else()
   message(FATAL_ERROR "VELLUM_LIBAVCODEC must be lean or system, not '${VELLUM_LIBAVCODEC}'")
 endif()
 
-# libyuv on Debian has no pkg-config file; its header and library are found
-# directly.
-find_path(LIBYUV_INCLUDE_DIR libyuv.h REQUIRED)
-find_library(LIBYUV_LIBRARY NAMES yuv REQUIRED)
+# libyuv: Debian's shared library (VELLUM_LIBYUV=system, the default on
+# 64-bit targets), or a static build from Debian's source package by
+# scripts/build-libyuv.sh (VELLUM_LIBYUV=source, the default on 32-bit x86:
+# Debian's i386 libyuv is compiled without any of its x86 rows).
+if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+  set(default source)
+else()
+  set(default system)
+endif()
+set(VELLUM_LIBYUV ${default} CACHE STRING
+    "libyuv to scale with: system or source (static, built from Debian's source with SSE2)")
+set_property(CACHE VELLUM_LIBYUV PROPERTY STRINGS system source)
 add_library(vellum_libyuv INTERFACE)
-target_include_directories(vellum_libyuv SYSTEM INTERFACE ${LIBYUV_INCLUDE_DIR})
-target_link_libraries(vellum_libyuv INTERFACE ${LIBYUV_LIBRARY})
+if(VELLUM_LIBYUV STREQUAL "source")
+  set(prefix ${VELLUM_DEPS_DIR}/${VELLUM_DEPS_TARGET}/libyuv)
+  vellum_source_dependency(build-libyuv.sh ${prefix})
+  add_library(vellum_source_libyuv STATIC IMPORTED)
+  set_target_properties(vellum_source_libyuv PROPERTIES
+    IMPORTED_LOCATION ${prefix}/lib/libyuv.a
+    INTERFACE_INCLUDE_DIRECTORIES ${prefix}/include)
+  target_link_libraries(vellum_libyuv INTERFACE vellum_source_libyuv)
+elseif(VELLUM_LIBYUV STREQUAL "system")
+  # Debian's libyuv has no pkg-config file; its header and library are found
+  # directly.
+  find_path(LIBYUV_INCLUDE_DIR libyuv.h REQUIRED)
+  find_library(LIBYUV_LIBRARY NAMES yuv REQUIRED)
+  target_include_directories(vellum_libyuv SYSTEM INTERFACE ${LIBYUV_INCLUDE_DIR})
+  target_link_libraries(vellum_libyuv INTERFACE ${LIBYUV_LIBRARY})
+else()
+  message(FATAL_ERROR "VELLUM_LIBYUV must be system or source, not '${VELLUM_LIBYUV}'")
+endif()

@@ -31,10 +31,18 @@ if found; then
   exit 0
 fi
 
-SUDO=""
-if [ "$(id -u)" -ne 0 ]; then
-  SUDO="sudo"
-fi
+# Runs a command as root (through sudo when not root already).
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then
+    "$@"
+  elif command -v sudo >/dev/null 2>&1; then
+    sudo "$@"
+  else
+    echo "fetch-debian-source.sh: $pkg's source package is needed; run as root, or add" >&2
+    echo "  deb-src entries to apt's lists, run apt-get update and try again" >&2
+    exit 1
+  fi
+}
 
 # Source entries: the deb822 lists use "Types: ... deb-src", the one-line
 # lists "deb-src ...".
@@ -83,15 +91,15 @@ if ! has_src; then
   note="# Source entries for the machine's own mirrors, added by vellumDecoder's build."
   if [ -n "$(printf '%s' "$entries" | tr -d '[:space:]')" ]; then
     echo "fetch-debian-source.sh: adding /etc/apt/sources.list.d/vellum-deb-src.sources" >&2
-    printf '%s\n%s' "$note" "$entries" | $SUDO tee /etc/apt/sources.list.d/vellum-deb-src.sources >/dev/null
+    printf '%s\n%s' "$note" "$entries" | as_root tee /etc/apt/sources.list.d/vellum-deb-src.sources >/dev/null
   fi
   if [ -n "$(printf '%s' "$lines" | tr -d '[:space:]')" ]; then
     echo "fetch-debian-source.sh: adding /etc/apt/sources.list.d/vellum-deb-src.list" >&2
-    printf '%s\n%s' "$note" "$lines" | $SUDO tee /etc/apt/sources.list.d/vellum-deb-src.list >/dev/null
+    printf '%s\n%s' "$note" "$lines" | as_root tee /etc/apt/sources.list.d/vellum-deb-src.list >/dev/null
   fi
-  $SUDO apt-get update -q >&2
+  as_root apt-get update -q >&2
 elif ! apt-cache showsrc "$pkg" 2>/dev/null | grep -q '^Package:'; then
-  $SUDO apt-get update -q >&2
+  as_root apt-get update -q >&2
 fi
 
 scratch="$dir/.fetch-$pkg"

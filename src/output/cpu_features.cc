@@ -2,6 +2,8 @@
 // Processor-feature flags from CPUID register values.
 #include "output/cpu_features.h"
 
+#include "platform/processor_override.h"
+
 namespace vellum {
 namespace {
 
@@ -23,6 +25,12 @@ inline bool HasExtendedLeaf(const CpuidSnapshot& s, uint32_t leaf) {
 
 CpuidSnapshot ReadCpuidSnapshot() noexcept {
   CpuidSnapshot s{};
+  // A processor whose CPUID faults, as a test may make the thread's
+  // processor facts say, reports no features.
+  if (const platform::ProcessorFacts* facts = platform::ActiveProcessorOverride();
+      facts && !facts->cpuidAvailable) {
+    return s;
+  }
   if (!platform::Cpuid(0, 0, &s.leaf0)) return s;
   (void)platform::Cpuid(kExtBase, 0, &s.extLeaf0);
   // CPUID answered leaf 0, so the calls below succeed.

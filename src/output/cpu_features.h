@@ -51,7 +51,8 @@ struct CpuidSnapshot {
 };
 
 // Reads the leaves of a snapshot, each only when leaf 0 or 0x80000000 says
-// the processor has it (all zeros without CPUID).
+// the processor has it (all zeros without CPUID, or while the calling
+// thread's processor override says CPUID faults).
 [[nodiscard]] CpuidSnapshot ReadCpuidSnapshot() noexcept;
 
 // The features a snapshot describes. Leaf 1 counts when the highest standard

@@ -2,6 +2,8 @@
 # Copyright (c) 2026, the vellumDecoder developers. BSD 2-Clause licence.
 # Installs the library into a scratch prefix and builds a host program
 # against it twice: once through pkg-config, once through find_package.
+# CC and CFLAGS name the build's C compiler and flags; VELLUM_TOOLCHAIN_FILE,
+# when set, is the build's CMake toolchain file (for the 32-bit x86 build).
 set -eu
 build_dir="$1"
 source_dir="$2"
@@ -12,9 +14,12 @@ cmake --install "$build_dir" --prefix "$prefix" >/dev/null
 
 export PKG_CONFIG_PATH="$prefix/lib/pkgconfig${PKG_CONFIG_PATH:+:$PKG_CONFIG_PATH}"
 flags=$(pkg-config --cflags --libs vellumDecoder)
-cc -std=c99 -Wall -Werror "$source_dir/host.c" $flags -o "$work/host_pkgconfig"
+# shellcheck disable=SC2086
+${CC:-cc} ${CFLAGS:-} -std=c99 -Wall -Werror "$source_dir/host.c" $flags \
+  -o "$work/host_pkgconfig"
 LD_LIBRARY_PATH="$prefix/lib" "$work/host_pkgconfig"
 
-cmake -S "$source_dir" -B "$work/cmake-host" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
+cmake -S "$source_dir" -B "$work/cmake-host" -DCMAKE_PREFIX_PATH="$prefix" \
+  ${VELLUM_TOOLCHAIN_FILE:+-DCMAKE_TOOLCHAIN_FILE="$VELLUM_TOOLCHAIN_FILE"} >/dev/null
 cmake --build "$work/cmake-host" >/dev/null
 LD_LIBRARY_PATH="$prefix/lib" "$work/cmake-host/host"

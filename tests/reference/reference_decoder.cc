@@ -154,6 +154,16 @@ std::vector<uint8_t> ReadFile(const std::string& path) {
   return bytes;
 }
 
+namespace {
+
+std::string Md5Hex(const uint8_t (&digest)[16]) {
+  char hex[33];
+  for (int i = 0; i < 16; ++i) std::snprintf(hex + 2 * i, 3, "%02x", digest[i]);
+  return std::string(hex, 32);
+}
+
+}  // namespace
+
 std::string PlanesMd5(const std::vector<Picture>& pictures) {
   std::unique_ptr<AVMD5, decltype(&av_free)> md5(av_md5_alloc(), &av_free);
   if (!md5) return {};
@@ -165,9 +175,13 @@ std::string PlanesMd5(const std::vector<Picture>& pictures) {
   }
   uint8_t digest[16];
   av_md5_final(md5.get(), digest);
-  char hex[33];
-  for (int i = 0; i < 16; ++i) std::snprintf(hex + 2 * i, 3, "%02x", digest[i]);
-  return std::string(hex, 32);
+  return Md5Hex(digest);
+}
+
+std::string BytesMd5(const std::vector<uint8_t>& bytes) {
+  uint8_t digest[16];
+  av_md5_sum(digest, bytes.data(), static_cast<int>(bytes.size()));
+  return Md5Hex(digest);
 }
 
 }  // namespace vellum::reference

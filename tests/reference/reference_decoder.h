@@ -40,6 +40,9 @@ struct Options {
 // MD5 of all pictures' planes, back to back, as lower-case hex (libavutil's MD5).
 [[nodiscard]] std::string PlanesMd5(const std::vector<Picture>& pictures);
 
+// MD5 of a byte string, as lower-case hex.
+[[nodiscard]] std::string BytesMd5(const std::vector<uint8_t>& bytes);
+
 }  // namespace vellum::reference
 
 #endif  // VELLUM_TESTS_REFERENCE_REFERENCE_DECODER_H_
