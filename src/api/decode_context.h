@@ -18,6 +18,8 @@ namespace vellum {
 // frame an image can have (frameCount is 16 bits).
 inline constexpr int32_t kFrameMarkSpacing = 64;
 inline constexpr int32_t kFrameMarks = 65536 / kFrameMarkSpacing;
+// Parameter-set bytes the context keeps to compare records by.
+inline constexpr int32_t kParamSetBytes = 512;
 
 struct DecodeContext {
   VCodec* codec;        // owned H265Dec; null until set-up creates it
@@ -60,6 +62,19 @@ struct DecodeContext {
   // walks start near the frame asked for instead of at the first frame.
   int32_t frameMarks[kFrameMarks];
   int32_t frameMarkSize;
+  // Where a replay may start instead of the first frame (restart_points.h):
+  // the first and the last frame of marks bucket m found with IDR pictures
+  // only in its records, and the offsets of those records; 0 when none.
+  // Cleared with the frame marks.
+  int32_t restartFirst[kFrameMarks];
+  int32_t restartFirstPos[kFrameMarks];
+  int32_t restartLast[kFrameMarks];
+  int32_t restartLastPos[kFrameMarks];
+  // The parameter-set units of the first record fed that had any, and
+  // whether a record with others, or with too many to keep, was fed since.
+  uint8_t paramSets[kParamSetBytes];
+  int32_t paramSetsSize;
+  int32_t paramSetsDiffer;
 };
 
 }  // namespace vellum

@@ -10,6 +10,7 @@
 #include "container/byte_reader.h"
 #include "container/frame_walk.h"
 #include "container/segment.h"
+#include "restart_points.h"
 
 namespace vellum {
 
@@ -87,6 +88,7 @@ void RestartWalk(DecodeContext* ctx) {
       ctx->walkPos += length + static_cast<int32_t>(kInfoHeadBytes);
       continue;
     }
+    const int32_t framePos = ctx->walkPos;
     Record colour;
     if (!ReadRecord(r, data, ctx->walkPos, &colour)) return ERR_SHORT_DATA;
     if (colour.payloadSize >= kPayloadSizeLimit) return Fail(ERR_CORRUPT);
@@ -103,8 +105,8 @@ void RestartWalk(DecodeContext* ctx) {
     ctx->recordsFed += 1;
     ctx->walkPos += static_cast<int32_t>(colour.span);
 
+    Record alpha = {nullptr, 0, 0};
     if (ctx->hasAlpha && (ctx->recordsFed & 1)) {
-      Record alpha;
       if (!ReadRecord(r, data, ctx->walkPos, &alpha) || alpha.payloadSize >= kPayloadSizeLimit) {
         RestartWalk(ctx);
         return Fail(ERR_CORRUPT);
@@ -120,6 +122,10 @@ void RestartWalk(DecodeContext* ctx) {
         RestartWalk(ctx);
         return fed;
       }
+    }
+    if (!ctx->hasAlpha || alpha.payload) {
+      NoteFedFrame(ctx, ctx->walkIndex, framePos, colour.payload, colour.payloadSize,
+                   alpha.payload, alpha.payloadSize);
     }
     ctx->walkIndex += 1;
   } while (ctx->walkIndex <= frameIndex);
@@ -145,6 +151,14 @@ ResultCode DecodeImage(DecodeContext* ctx, const uint8_t* data, int32_t size, in
 
   ResultCode located = LocateFrame(ctx, data, size, frameIndex);
   if (located != OK) return located;
+  // A replay may begin at the latest frame of IDR pictures instead of the first frame.
+  int32_t restartFrame = 0;
+  int32_t restartPos = 0;
+  if (ctx->walkIndex == 0 && ctx->recordsFed > 0 &&
+      FindRestartPoint(*ctx, frameIndex, &restartFrame, &restartPos)) {
+    ctx->walkPos = restartPos;
+    ctx->walkIndex = restartFrame;
+  }
 
   int32_t frameDelay = 0;
   bool drained = false;

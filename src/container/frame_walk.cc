@@ -53,12 +53,19 @@ bool DelayStepFrameRecord(ByteReader& r, int64_t* pos, uint16_t* delay) {
   return true;
 }
 
-// Clears the marks when the buffer is shorter than the one they were found
-// in; false then.
+// Clears the marks, and the restart points of the image decode, when the
+// buffer is shorter than the one they were found in; false then.
 bool CheckMarks(DecodeContext* ctx, int32_t size) {
   const bool kept = size >= ctx->frameMarkSize;
   if (!kept) {
     for (int32_t& mark : ctx->frameMarks) mark = 0;
+    // The image decode's restart points are offsets too.
+    for (int32_t m = 0; m < kFrameMarks; ++m) {
+      ctx->restartFirst[m] = 0;
+      ctx->restartFirstPos[m] = 0;
+      ctx->restartLast[m] = 0;
+      ctx->restartLastPos[m] = 0;
+    }
   }
   ctx->frameMarkSize = size;
   return kept;

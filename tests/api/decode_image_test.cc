@@ -5,9 +5,11 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "api/decode_context.h"
 #include "output/yuv_to_rgb.h"
 #include "reference/reference_decoder.h"
 #include "support/container_writer.h"
@@ -247,6 +249,65 @@ TEST(DecodeImage, ScaledOutputCoversTheRequest) {
     ASSERT_EQ(dec.Decode(0, s.w, s.h, VELLUM_OUT_RGBA, bytes + 8, &rgba), VELLUM_OK);
     for (size_t i = 3; i < bytes; i += 4) ASSERT_EQ(rgba[i], 255) << "every pixel written";
     for (size_t i = bytes; i < rgba.size(); ++i) ASSERT_EQ(rgba[i], 0xEE) << "past the end";
+  }
+}
+
+// A replay of earlier frames starts at the latest IDR frame known before the
+// frame asked for, with the pixels of a replay from the first frame, unless
+// the records carry differing parameter sets.
+TEST(DecodeImage, ReplayRestartsAtAnIdrFrameWithTheFullReplaysPixels) {
+  const ByteVector stream = FixtureStream("idr_every3_9f_64x48.hevc");
+  const std::vector<ByteVector> units = reference::SplitAccessUnits(stream);
+  const std::vector<Picture> ref = Reference(stream);  // every frame from the first
+  ASSERT_EQ(units.size(), 9u);
+  ASSERT_EQ(ref.size(), 9u);
+  // Frame 0's VPS, SPS and PPS: its bytes before the fourth start code.
+  size_t paramSetsEnd = 0;
+  for (size_t i = 0, codes = 0; i + 3 <= units[0].size(); ++i) {
+    if (units[0][i] == 0 && units[0][i + 1] == 0 && units[0][i + 2] == 1 && ++codes == 4) {
+      paramSetsEnd = i > 0 && units[0][i - 1] == 0 ? i - 1 : i;
+      break;
+    }
+  }
+  ASSERT_GT(paramSetsEnd, 0u);
+  const ByteVector paramSets(units[0].begin(), units[0].begin() + paramSetsEnd);
+
+  struct Case {
+    const char* name;
+    bool sameParamSets;
+    std::vector<int32_t> recordsFed;  // frames fed by each call, colour records
+  };
+  const Case cases[] = {
+      // IDR frames 3 and 6: frame 4 from 3, frame 5 from 3.
+      {"restarts", true, {9, 2, 3, 3, 4, 3, 2, 7, 1, 3}},
+      // Frame 6 carries the parameter sets twice: no restart anywhere.
+      {"parameter sets differ", false, {9, 5, 3, 3, 4, 6, 2, 7, 1, 3}},
+  };
+  const int order[] = {8, 4, 7, 2, 6, 5, 1, 8, 0, 3};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ContainerWriter w;
+    w.Header(HeaderFacts::Animated(64, 48, 9));
+    for (int k = 0; k < 9; ++k) {
+      ByteVector unit = units[k];
+      if (k == 6 && !c.sameParamSets) {
+        unit.insert(unit.begin(), paramSets.begin(), paramSets.end());
+        unit.insert(unit.begin(), paramSets.begin(), paramSets.end());
+      }
+      w.Frame(unit, static_cast<uint16_t>(k));
+    }
+    Decoder dec(w.Bytes());
+    ASSERT_NE(dec.handle(), nullptr);
+    const auto* ctx = static_cast<const DecodeContext*>(dec.handle());
+    for (size_t i = 0; i < std::size(order); ++i) {
+      const int k = order[i];
+      SCOPED_TRACE("frame " + std::to_string(k));
+      const int32_t before = ctx->recordsFed;
+      ByteVector yuv;
+      ASSERT_EQ(dec.Decode(k, 64, 48, VELLUM_OUT_YUV_PLANAR, 64 * 48 * 3 / 2, &yuv), VELLUM_OK);
+      EXPECT_EQ(yuv, PlanarBytes(ref[k]));
+      EXPECT_EQ(ctx->recordsFed - before, c.recordsFed[i]);
+    }
   }
 }
 
