@@ -1,9 +1,11 @@
 # Thin driver over CMake. `make check` builds and tests the default library
 # (lean libavcodec) normally and with AddressSanitizer + UndefinedBehavior-
 # Sanitizer, a Release build over the system's libavcodec and a portable-only
-# build (no SSE2 rows), all with warnings as errors, and compares the bytes the
-# three non-sanitizer builds decode. `make check-targets` builds and tests the
-# other targets and compares their decoded bytes with the x86-64 build's.
+# build (no SSE2 rows), all with warnings as errors, compares the bytes the
+# three non-sanitizer builds decode and, when clang is installed, runs every
+# fuzz harness for FUZZ_SECONDS (`make check-fuzz`). `make check-targets`
+# builds and tests the other targets and compares their decoded bytes with the
+# x86-64 build's.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD ?= build
 CMAKE_FLAGS ?=
@@ -11,9 +13,9 @@ CMAKE_FLAGS ?=
 WERROR ?= OFF
 
 .PHONY: all deps deps-build deps-system deps-i386 build build-asan build-system \
-        build-portable build-i386 build-win32 check test test-asan test-system test-portable \
-        test-i386 test-win32 check-digests check-targets check-i386 check-win32 deps-win32 \
-        demo bench install clean
+        build-portable build-i386 build-win32 check check-fuzz test test-asan test-system \
+        test-portable test-i386 test-win32 check-digests check-targets check-i386 check-win32 \
+        deps-win32 demo bench install clean
 
 all: build
 
@@ -112,6 +114,16 @@ check-i386: test-i386 build digests-release digests-i386
 
 check-win32: test-win32 build digests-release digests-win32
 	./scripts/compare-digests.sh $(BUILD)/release/decode-digests.txt $(BUILD)/win32/decode-digests.txt
+
+# A short run of every fuzz harness, part of check when clang is installed.
+FUZZ_SECONDS ?= 30
+HAVE_CLANG := $(shell command -v clang++ >/dev/null 2>&1 && echo yes)
+check-fuzz:
+	./scripts/install-deps.sh fuzz
+	JOBS=$(JOBS) ./scripts/fuzz-check.sh $(BUILD)/fuzz $(FUZZ_SECONDS) $(WERROR)
+ifeq ($(HAVE_CLANG),yes)
+check: check-fuzz
+endif
 
 TARGET_CHECKS = check-i386 check-win32
 check-targets: WERROR = ON

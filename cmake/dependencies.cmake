@@ -69,6 +69,10 @@ if(VELLUM_LIBAVCODEC STREQUAL "lean")
   add_library(vellum_avcodec INTERFACE)
   target_link_libraries(vellum_avcodec INTERFACE vellum_lean_avcodec)
   set(VELLUM_AVCODEC_HEADERS ${prefix}/include)
+  # The lean libavcodec is private to the library and patched
+  # (scripts/ffmpeg-patches): incomplete pictures are flagged, and its log
+  # callback is ours to set.
+  target_compile_definitions(vellum_avcodec INTERFACE VELLUM_LEAN_LIBAVCODEC=1)
   # FFmpeg's 32-bit x86 assembly (and its inline assembly) addresses tables
   # absolutely, so on i386 the code takes text relocations, as in Debian's own
   # i386 libavcodec; say so rather than have the linker warn at every link.
@@ -81,6 +85,7 @@ elseif(VELLUM_LIBAVCODEC STREQUAL "system")
   add_library(vellum_avcodec INTERFACE)
   target_link_libraries(vellum_avcodec INTERFACE PkgConfig::AVCODEC PkgConfig::AVUTIL)
   set(VELLUM_AVCODEC_HEADERS ${AVCODEC_INCLUDE_DIRS})
+  target_compile_definitions(vellum_avcodec INTERFACE VELLUM_LEAN_LIBAVCODEC=0)
 else()
   message(FATAL_ERROR "VELLUM_LIBAVCODEC must be lean or system, not '${VELLUM_LIBAVCODEC}'")
 endif()

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "fuzz_check.h"
+#include "output_capture.h"
 #include "support/exact_buffer.h"
 #include "vellumCodec.h"
 
@@ -59,11 +60,13 @@ struct CallbackState {
   VCodec* codec;
   bool headerZone;
   int pictures;
+  uint32_t tagsGiven;  // Decode calls so far, tagged 1, 2, ...
 };
 
 void OnPicture(void* context, uint8_t* picture, int32_t size, uint32_t tag, float zero) {
-  (void)tag;
   auto* state = static_cast<CallbackState*>(context);
+  // A picture carries the tag of the call that fed it, never a tag not given yet.
+  Check(tag >= 1 && tag <= state->tagsGiven, "picture tag");
   Check(picture != nullptr && zero == 0.0f, "callback arguments");
   int32_t width = -1;
   int32_t height = -1;
@@ -104,7 +107,16 @@ void FuzzH265Dec(uint8_t options, uint8_t sizes, const uint8_t* stream,
                  const std::vector<size_t>& cuts) {
   VCodec* codec = nullptr;
   if (!create(&codec)) return;
-  CallbackState state = {codec, (options & 2) != 0, 0};
+  CallbackState state = {codec, (options & 2) != 0, 0, 0};
+  int32_t type = 0;
+  Check(codec->GetCodecType(&type) == 1 && type == 12, "codec type");
+  DefaultParams defaults = {};
+  DefaultParams* defaultsOut = &defaults;
+  Check(codec->GetDefaultParams(&defaultsOut, 0) == 1, "default parameters");
+  Check(defaults.width == 1280 && defaults.height == 720 && defaults.clockRate == 90000 &&
+            defaults.frameRate == 15 && (defaults.cpuLevel == 4 || defaults.cpuLevel == 6),
+        "default parameter values");
+  Check(codec->Control(99, &type, 0) == 0, "unknown control");
   int32_t value = state.headerZone ? 1 : 0;
   Check(codec->Control(vellum::CTRL_SET_HEADER, &value, 0) == 1, "header control");
   if (options & 4) {
@@ -129,12 +141,13 @@ void FuzzH265Dec(uint8_t options, uint8_t sizes, const uint8_t* stream,
     for (size_t i = 0; i + 1 < cuts.size(); ++i) {
       ExactBuffer piece(stream + cuts[i], cuts[i + 1] - cuts[i]);
       if (options & 16) (void)codec->Control(vellum::CTRL_LUMA_ONLY_NEXT, nullptr, 0);
-      (void)codec->Decode(piece.data(), piece.size(), static_cast<uint32_t>(i + 1), 0);
+      state.tagsGiven = static_cast<uint32_t>(i + 1);
+      (void)codec->Decode(piece.data(), piece.size(), state.tagsGiven, 0);
     }
     (void)codec->Control(vellum::CTRL_DRAIN, nullptr, 0);
     if ((options & 32) && cuts.size() > 1) {
       ExactBuffer piece(stream, cuts[1]);
-      (void)codec->Decode(piece.data(), piece.size(), 0, 0);
+      (void)codec->Decode(piece.data(), piece.size(), ++state.tagsGiven, 0);
       (void)codec->Control(vellum::CTRL_DRAIN, nullptr, 0);
     }
     Check(codec->Close() == 1, "close of an open codec");
@@ -191,10 +204,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t* stream = data + kOptionBytes;
   const size_t streamSize = size - kOptionBytes;
   const std::vector<size_t> cuts = CutPoints(stream, streamSize, mask, (options & 64) != 0);
+  vellum::fuzz::OutputCapture capture;
   if (options & 1) {
     FuzzCH265Dec(options, stream, cuts);
   } else {
     FuzzH265Dec(options, sizes, stream, cuts);
   }
+  capture.CheckOnlyDesignedLines();
   return 0;
 }

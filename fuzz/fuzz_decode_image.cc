@@ -13,6 +13,9 @@
 //   byte 1  frame index (low nibble), second frame index (high nibble); 15 stands for -1
 //   byte 2, byte 3  request size parameters; byte 3 also sets the prefix length
 //   byte 4  bit 0  portable conversion routines instead of the SSE2 ones
+// Every input runs twice on fresh handles, the output buffers filled with opposite bytes: both
+// runs must give the same results, and every OK decode the same bytes. Only the library's own
+// lines may appear on standard output and standard error.
 //   wrap mode only, then: header flags (16 bits), width (16 bits), height (16 bits), all LE
 // Images above kMaxArea pixels are not decoded, so that each input stays fast.
 #include <cstddef>
@@ -20,98 +23,24 @@
 #include <vector>
 
 #include "api/decode_context.h"
-#include "codec/access_unit_boundary.h"
-#include "codec/start_code_split.h"
 #include "fuzz_check.h"
+#include "image_input.h"
+#include "output_capture.h"
 #include "output/convert_table.h"
-#include "support/container_writer.h"
 #include "support/exact_buffer.h"
 #include "vellumDecoder.h"
 
 namespace {
 
 using vellum::fuzz::Check;
+using vellum::fuzz::kFormats;
+using vellum::fuzz::OutputBytes;
 using vellum::test::ByteVector;
-using vellum::test::ContainerWriter;
 using vellum::test::ExactBuffer;
-using vellum::test::HeaderFacts;
 
 constexpr size_t kOptionBytes = 5;
 constexpr size_t kWrapBytes = 6;
 constexpr int64_t kMaxArea = int64_t{1} << 20;
-// VELLUM_OUT_* values and two that write nothing.
-constexpr int32_t kFormats[8] = {0, 1, 2, 3, 4, 6, 5, -1};
-
-uint16_t Le16(const uint8_t* p) {
-  return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-
-// The access units of an Annex-B stream, each with its start codes.
-std::vector<ByteVector> AccessUnits(const uint8_t* stream, size_t size) {
-  std::vector<ByteVector> units;
-  if (size == 0) return units;
-  vellum::StartCodeSplitter split(stream, size);
-  ByteVector current;
-  bool haveVcl = false;
-  size_t from = 0;
-  for (vellum::UnitSpan unit; split.Next(&unit);) {
-    const vellum::NalUnitKind kind = vellum::ClassifyNalUnit(stream + unit.offset, unit.size);
-    // From the end of the unit before: this unit's start code and bytes.
-    const size_t to = unit.offset + unit.size;
-    if (vellum::BeginsAccessUnit(kind, haveVcl)) {
-      units.push_back(current);
-      current.clear();
-      haveVcl = false;
-    }
-    current.insert(current.end(), stream + from, stream + to);
-    from = to;
-    haveVcl = haveVcl || kind.vcl;
-  }
-  current.insert(current.end(), stream + from, stream + size);
-  units.push_back(current);
-  return units;
-}
-
-ByteVector Wrap(const uint8_t* wrap, const uint8_t* stream, size_t size) {
-  const uint32_t flags = Le16(wrap);
-  HeaderFacts facts;
-  facts.flags = flags;
-  facts.width = Le16(wrap + 2);
-  facts.height = Le16(wrap + 4);
-  const std::vector<ByteVector> units = AccessUnits(stream, size);
-  facts.frameCount = static_cast<uint16_t>(units.size());
-  ContainerWriter writer;
-  writer.Header(facts);
-  uint16_t delay = 0;
-  for (const ByteVector& unit : units) {
-    writer.Frame(unit, delay++);
-    if (flags & vellum::test::kFlagAlpha) writer.Alpha(unit);
-  }
-  return writer.Bytes();
-}
-
-// Bytes a request needs: packed pixels, or the planes of the planar layout.
-size_t OutputBytes(int32_t format, int32_t width, int32_t height, bool chroma444) {
-  const size_t w = static_cast<size_t>(width);
-  const size_t h = static_cast<size_t>(height);
-  switch (format) {
-    case VELLUM_OUT_YUV_PLANAR: {
-      if (chroma444) return 3 * w * h;
-      const size_t ew = w + (w & 1);
-      const size_t eh = h + (h & 1);
-      return ew * eh + 2 * (ew / 2) * (eh / 2);
-    }
-    case VELLUM_OUT_RGB24:
-    case VELLUM_OUT_BGR24:
-      return 3 * w * h;
-    case VELLUM_OUT_RGBA:
-    case VELLUM_OUT_BGRA:
-    case VELLUM_OUT_RGBA_PREMULTIPLIED:
-      return 4 * w * h;
-    default:
-      return 1;  // nothing may be written
-  }
-}
 
 // A request from the header's size, which may be 0.
 void RequestSize(uint8_t mode, uint8_t a, uint8_t b, int32_t headerWidth, int32_t headerHeight,
@@ -142,16 +71,70 @@ int32_t FrameIndex(uint8_t nibble) {
   return nibble == 15 ? -1 : nibble;
 }
 
-void DecodeInto(void* handle, const uint8_t* data, int32_t size, int32_t frame, int32_t format,
-                int32_t width, int32_t height, bool chroma444) {
+// What one decode gave: its result and, when it was OK, the output bytes.
+struct Outcome {
+  int32_t result;
+  std::vector<uint8_t> bytes;
+};
+
+Outcome DecodeInto(void* handle, const uint8_t* data, int32_t size, int32_t frame, int32_t format,
+                   int32_t width, int32_t height, bool chroma444, uint8_t fill) {
   const size_t bytes = OutputBytes(format, width, height, chroma444);
-  ExactBuffer pixels(std::vector<uint8_t>(bytes, 0xA7));
+  ExactBuffer pixels(std::vector<uint8_t>(bytes, fill));
   OutputBuffer out = {pixels.data(), 0, width, height, format, -5};
   const int32_t result = vellumDecodeImage(handle, data, size, frame, &out);
   Check(result == 0 || result == 2 || result == 3 || result == 4 || result == 5 || result == 7,
         "result code");
   if (result != 0) Check(out.delayTime == -5, "delay written on failure");
-  if (bytes == 1) Check(pixels.data()[0] == 0xA7, "write for a format that writes nothing");
+  if (bytes == 1) Check(pixels.data()[0] == fill, "write for a format that writes nothing");
+  Outcome outcome = {result, {}};
+  if (result == 0 && bytes > 1) outcome.bytes.assign(pixels.data(), pixels.data() + bytes);
+  return outcome;
+}
+
+struct Request {
+  bool canDecodeFirst;
+  bool portable;
+  int32_t frame;
+  int32_t format;
+  int32_t width;
+  int32_t height;
+  bool second;  // a second decode from a prefix of the file
+  size_t prefix;
+  int32_t secondFrame;
+  int32_t secondFormat;
+  int32_t secondWidth;
+  int32_t secondHeight;
+};
+
+// The whole call sequence on a fresh handle, output buffers pre-filled with `fill`; what the
+// library prints is checked.
+std::vector<Outcome> Run(const ByteVector& file, const ExactBuffer& exact, const Request& q,
+                         uint8_t fill) {
+  std::vector<Outcome> outcomes;
+  vellum::fuzz::OutputCapture capture;
+  void* handle = vellumDecCreate(exact.data(), exact.size());
+  if (handle) {
+    auto* ctx = static_cast<vellum::DecodeContext*>(handle);
+    const bool chroma444 = ctx->chroma444 != 0;
+    if (q.portable) {
+      vellum::CpuFeatures features = {};
+      ctx->convertTable = vellum::SelectConvertTable(ctx->chroma444, features);
+    }
+    if (q.canDecodeFirst) (void)vellumCanDecode(handle, exact.data(), exact.size(), 0);
+    outcomes.push_back(DecodeInto(handle, exact.data(), exact.size(), q.frame, q.format, q.width,
+                                  q.height, chroma444, fill));
+    if (q.second) {
+      // A file still arriving: its first bytes only, in a block of their own.
+      ExactBuffer part(file, q.prefix);
+      outcomes.push_back(DecodeInto(handle, part.data(), part.size(), q.secondFrame,
+                                    q.secondFormat, q.secondWidth, q.secondHeight, chroma444,
+                                    fill));
+    }
+    vellumDecDestroy(handle);
+  }
+  capture.CheckOnlyDesignedLines();
+  return outcomes;
 }
 
 }  // namespace
@@ -169,7 +152,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ByteVector file;
   if (options & 32) {
     if (bodySize < kWrapBytes) return 0;
-    file = Wrap(body, body + kWrapBytes, bodySize - kWrapBytes);
+    file = vellum::fuzz::PackStream(body, body + kWrapBytes, bodySize - kWrapBytes, false);
   } else {
     file.assign(body, body + bodySize);
   }
@@ -179,29 +162,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   HeaderInfo info = {};
   if (vellumParseHeader(exact.data(), exact.size(), &info) != 0) return 0;
   if (static_cast<int64_t>(info.width) * info.height > kMaxArea) return 0;
-  void* handle = vellumDecCreate(exact.data(), exact.size());
-  if (!handle) return 0;
-  auto* ctx = static_cast<vellum::DecodeContext*>(handle);
-  const bool chroma444 = ctx->chroma444 != 0;
-  if (portable) {
-    vellum::CpuFeatures features = {};
-    ctx->convertTable = vellum::SelectConvertTable(ctx->chroma444, features);
-  }
+  Request q = {};
+  q.canDecodeFirst = (options & 128) != 0;
+  q.portable = portable;
+  q.frame = FrameIndex(frames & 15);
+  q.format = kFormats[options & 7];
+  RequestSize((options >> 3) & 3, a, b, info.width, info.height, &q.width, &q.height);
+  q.second = (options & 64) != 0;
+  q.prefix = file.size() - file.size() * (b & 7) / 8;
+  q.secondFrame = FrameIndex(frames >> 4);
+  q.secondFormat = kFormats[(a >> 5) & 7];
+  RequestSize(b & 3, b, a, info.width, info.height, &q.secondWidth, &q.secondHeight);
 
-  const int32_t format = kFormats[options & 7];
-  int32_t w = 0;
-  int32_t h = 0;
-  RequestSize((options >> 3) & 3, a, b, info.width, info.height, &w, &h);
-  if (options & 128) (void)vellumCanDecode(handle, exact.data(), exact.size(), 0);
-  DecodeInto(handle, exact.data(), exact.size(), FrameIndex(frames & 15), format, w, h, chroma444);
-  if (options & 64) {
-    // A file still arriving: its first bytes only, in a block of their own.
-    const size_t prefix = file.size() - file.size() * (b & 7) / 8;
-    ExactBuffer part(file, prefix);
-    RequestSize(b & 3, b, a, info.width, info.height, &w, &h);
-    DecodeInto(handle, part.data(), part.size(), FrameIndex(frames >> 4), kFormats[(a >> 5) & 7], w,
-               h, chroma444);
+  // The same calls again with the opposite fill: an OK decode wrote every byte it promised.
+  const std::vector<Outcome> first = Run(file, exact, q, 0xA7);
+  const std::vector<Outcome> again = Run(file, exact, q, 0x58);
+  Check(first.size() == again.size(), "creation differs between runs");
+  for (size_t i = 0; i < first.size(); ++i) {
+    Check(first[i].result == again[i].result, "result differs between runs");
+    Check(first[i].bytes == again[i].bytes, "an OK decode left bytes unwritten or differs");
   }
-  vellumDecDestroy(handle);
   return 0;
 }

@@ -8,7 +8,7 @@ set -eu
 
 here=$(cd "$(dirname "$0")/.." && pwd)
 out=${1:?usage: make-corpus.sh OUTDIR}
-mkdir -p "$out/codec" "$out/decode_image" "$out/container" "$out/pixbuf_loader"
+mkdir -p "$out/codec" "$out/decode_image" "$out/container" "$out/pixbuf_loader" "$out/call_sequence"
 
 # bytes V...: writes each value (0-255) as one byte.
 bytes() {
@@ -53,6 +53,14 @@ for f in "$here"/tests/fixtures/*.hevc; do
   # RGB planes: 4:4:4 pictures packed as they are, 4:2:0 ones refused.
   { bytes 36 0 0 0 0; le16 $((flags | 256)); le16 "$w"; le16 "$h"; cat "$f"; } \
     >"$out/decode_image/$name-rgbplanes"
+  # Call sequences: decodes out of order, walks, the buffer growing, a re-created handle; as
+  # an animation, and as an animation whose frames pair one access unit with the next as its
+  # alpha plane.
+  program="24 1 0 0 4 2 5 1 6 255 96 2 7 255 24 1 24 17 40 0 5 3 8 3"
+  { le16 $((flags | 64)); le16 "$w"; le16 "$h"; bytes $program; cat "$f"; } \
+    >"$out/call_sequence/$name-animation"
+  { le16 $((flags | 96)); le16 "$w"; le16 "$h"; bytes $program; cat "$f"; } \
+    >"$out/call_sequence/$name-alpha"
 done
 
 for f in "$here"/samples/*.vlm; do

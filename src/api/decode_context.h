@@ -14,6 +14,13 @@
 
 namespace vellum {
 
+// Frames that the walks remember the start of: every 64th, up to the last
+// frame an image can have (frameCount is 16 bits).
+inline constexpr int32_t kFrameMarkSpacing = 64;
+inline constexpr int32_t kFrameMarks = 65536 / kFrameMarkSpacing;
+// Parameter-set bytes the context keeps to compare records by.
+inline constexpr int32_t kParamSetBytes = 512;
+
 struct DecodeContext {
   VCodec* codec;        // owned H265Dec; null until set-up creates it
   int32_t flagBit4;     // header flag bit 4; nothing acts on it
@@ -44,6 +51,30 @@ struct DecodeContext {
   // Pictures of the requested frame that the callback has handled, whatever
   // its verdict: tells the driver whether a Decode call delivered a picture.
   int32_t picturesDelivered;
+  // Tag of the record being fed, never 0. The codec hands every picture over
+  // with the tag of the Decode call that fed it, so the callback takes only
+  // the picture of this record, not one held back from an earlier record.
+  uint32_t recordTag;
+  // frameMarks[m]: offset where frame m * kFrameMarkSpacing begins (after the
+  // previous frame's last record), or 0 when no walk has passed it yet. Every
+  // record before a mark passed the frame locate's checks, in a buffer of at
+  // least frameMarkSize bytes; a shorter buffer clears the marks. They let the
+  // walks start near the frame asked for instead of at the first frame.
+  int32_t frameMarks[kFrameMarks];
+  int32_t frameMarkSize;
+  // Where a replay may start instead of the first frame (restart_points.h):
+  // the first and the last frame of marks bucket m found with IDR pictures
+  // only in its records, and the offsets of those records; 0 when none.
+  // Cleared with the frame marks.
+  int32_t restartFirst[kFrameMarks];
+  int32_t restartFirstPos[kFrameMarks];
+  int32_t restartLast[kFrameMarks];
+  int32_t restartLastPos[kFrameMarks];
+  // The parameter-set units of the first record fed that had any, and
+  // whether a record with others, or with too many to keep, was fed since.
+  uint8_t paramSets[kParamSetBytes];
+  int32_t paramSetsSize;
+  int32_t paramSetsDiffer;
 };
 
 }  // namespace vellum

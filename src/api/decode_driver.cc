@@ -4,11 +4,13 @@
 // requested frame's pictures into the caller's buffer.
 #include "decode_driver.h"
 
+#include <cstdint>
 #include <cstdio>
 
 #include "container/byte_reader.h"
 #include "container/frame_walk.h"
 #include "container/segment.h"
+#include "restart_points.h"
 
 namespace vellum {
 
@@ -42,12 +44,15 @@ bool ReadRecord(ByteReader& r, const uint8_t* data, int64_t at, Record* record) 
   return true;
 }
 
-// Decodes one record. For the requested frame a record must yield its
-// picture: a stream that holds pictures back for reordering gets a drain
-// right after the call, so colour and alpha pictures keep their roles.
+// Decodes one record under a tag of its own. For the requested frame a record
+// must yield its own picture: a stream that holds pictures back for
+// reordering gets a drain right after the call. Pictures of earlier records
+// that come out meanwhile carry their own tags and are not taken.
 [[nodiscard]] ResultCode FeedRecord(DecodeContext* ctx, const Record& record, bool* drained) {
   int32_t before = ctx->picturesDelivered;
-  if (ctx->codec->Decode(record.payload, static_cast<int32_t>(record.payloadSize), 0, 0) == 0) {
+  ctx->recordTag = ctx->recordTag == UINT32_MAX ? 1 : ctx->recordTag + 1;
+  if (ctx->codec->Decode(record.payload, static_cast<int32_t>(record.payloadSize), ctx->recordTag,
+                         0) == 0) {
     return Fail(ERR_DECODE);
   }
   if (ctx->isRequestedFrame && ctx->picturesDelivered == before) {
@@ -83,6 +88,7 @@ void RestartWalk(DecodeContext* ctx) {
       ctx->walkPos += length + static_cast<int32_t>(kInfoHeadBytes);
       continue;
     }
+    const int32_t framePos = ctx->walkPos;
     Record colour;
     if (!ReadRecord(r, data, ctx->walkPos, &colour)) return ERR_SHORT_DATA;
     if (colour.payloadSize >= kPayloadSizeLimit) return Fail(ERR_CORRUPT);
@@ -99,8 +105,8 @@ void RestartWalk(DecodeContext* ctx) {
     ctx->recordsFed += 1;
     ctx->walkPos += static_cast<int32_t>(colour.span);
 
+    Record alpha = {nullptr, 0, 0};
     if (ctx->hasAlpha && (ctx->recordsFed & 1)) {
-      Record alpha;
       if (!ReadRecord(r, data, ctx->walkPos, &alpha) || alpha.payloadSize >= kPayloadSizeLimit) {
         RestartWalk(ctx);
         return Fail(ERR_CORRUPT);
@@ -116,6 +122,10 @@ void RestartWalk(DecodeContext* ctx) {
         RestartWalk(ctx);
         return fed;
       }
+    }
+    if (!ctx->hasAlpha || alpha.payload) {
+      NoteFedFrame(ctx, ctx->walkIndex, framePos, colour.payload, colour.payloadSize,
+                   alpha.payload, alpha.payloadSize);
     }
     ctx->walkIndex += 1;
   } while (ctx->walkIndex <= frameIndex);
@@ -141,6 +151,14 @@ ResultCode DecodeImage(DecodeContext* ctx, const uint8_t* data, int32_t size, in
 
   ResultCode located = LocateFrame(ctx, data, size, frameIndex);
   if (located != OK) return located;
+  // A replay may begin at the latest frame of IDR pictures instead of the first frame.
+  int32_t restartFrame = 0;
+  int32_t restartPos = 0;
+  if (ctx->walkIndex == 0 && ctx->recordsFed > 0 &&
+      FindRestartPoint(*ctx, frameIndex, &restartFrame, &restartPos)) {
+    ctx->walkPos = restartPos;
+    ctx->walkIndex = restartFrame;
+  }
 
   int32_t frameDelay = 0;
   bool drained = false;

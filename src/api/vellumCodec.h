@@ -30,11 +30,11 @@
 // into the buffer, behind a DecodedPictureHeader. The buffer belongs to the
 // codec object and stays valid until the next picture, Close, Open or release.
 // Open allocates 6,144,000 plane bytes. A VCodec with CTRL_SET_FIXED_SIZE
-// non-zero instead sizes the buffer from the configured width and height
-// (CTRL_SET_WIDTH, CTRL_SET_HEIGHT) rounded up to multiples of 8, W8 and H8:
-// 3 x (H8 + 1) x W8 plane bytes. Its Open fails when W8 or H8 exceeds 65535
-// or those bytes exceed 2^31 - 1, and its Decode fails for a picture of more
-// than W8 x H8 pixels. A picture that needs more bytes than the buffer holds
+// non-zero allocates none at Open and sizes the buffer by its first picture;
+// it takes the configured width and height (CTRL_SET_WIDTH, CTRL_SET_HEIGHT)
+// rounded up to multiples of 8, W8 and H8, as a limit: its Open fails when W8
+// or H8 exceeds 65535 or 3 x (H8 + 1) x W8 exceeds 2^31 - 1, and its Decode
+// fails for a picture of more than W8 x H8 pixels. A picture that needs more bytes than the buffer holds
 // gets a larger buffer, so the buffer's address may change from one picture
 // to the next.
 //
@@ -102,7 +102,8 @@ struct DefaultParams {
 // The picture callback of VCodec. context: the first argument of
 // SetCallback; picture: the codec's picture buffer (owned by the codec);
 // size: picture bytes, without the header zone; tag: the tag of the Decode
-// call (or 0 for a drain); zero: always 0.0.
+// call whose data began the picture (a held-back picture keeps it when a later
+// call or a drain releases it); zero: always 0.0.
 typedef void(VELLUM_CALL* DecodeCallback)(void* context, uint8_t* picture, int32_t size,
                                           uint32_t tag, float zero);
 
@@ -136,7 +137,7 @@ enum CodecControl : int32_t {
   CTRL_LUMA_ONLY_NEXT = 37,    // VCodec: only the luma of the next Decode is used
   CTRL_SKIP_LOOP_FILTER = 40,  // VCodec: skip deblocking and SAO from now on
   CTRL_GET_IS444 = 43,         // VCodec: reads whether the last picture was 4:4:4; result 0
-  CTRL_DRAIN = 44,             // VCodec: end of stream: delivers every held picture (tag 0),
+  CTRL_DRAIN = 44,             // VCodec: end of stream: delivers every held picture,
                                // then resets the decoder (references dropped, parameter
                                // sets kept); 1 when open and every picture was delivered,
                                // 0 when closed or a picture failed; value pointer unused

@@ -15,7 +15,7 @@ bool DecoderSession::Open(size_t planeBytes) noexcept {
   if (planeBytes > SIZE_MAX - kHeaderZoneBytes) return false;
   HevcHandle* handle = hevcOpen();
   if (!handle) return false;
-  if (!buffer_.Allocate(kHeaderZoneBytes + planeBytes)) {
+  if (planeBytes != 0 && !buffer_.Allocate(kHeaderZoneBytes + planeBytes)) {
     hevcClose(handle);
     return false;
   }

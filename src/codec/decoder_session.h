@@ -22,8 +22,9 @@ class DecoderSession {
   DecoderSession& operator=(const DecoderSession&) = delete;
 
   // Closes the session if it is open, then opens a handle and allocates a picture buffer of
-  // kHeaderZoneBytes + planeBytes bytes. False when either fails; the session is closed then
-  // and holds nothing.
+  // kHeaderZoneBytes + planeBytes bytes; with planeBytes 0 the buffer is allocated for the
+  // first picture instead. False when either fails; the session is closed then and holds
+  // nothing.
   [[nodiscard]] bool Open(size_t planeBytes) noexcept;
 
   // Frees the picture buffer, closes the handle and resets the picture count. True if the

@@ -44,16 +44,18 @@ int32_t H265Dec::Open(OpenParams params, int32_t reserved) noexcept {
   (void)session.Close();  // an open decoder is closed first, also when this Open fails
   nominalWidth = params.word[1];
   nominalHeight = params.word[2];
-  int64_t planeBytes = static_cast<int64_t>(kDefaultPlaneBytes);
+  size_t planeBytes = kDefaultPlaneBytes;
   if (fixedSize) {
     const int64_t w8 = RoundUp8(configuredWidth);
     const int64_t h8 = RoundUp8(configuredHeight);
-    planeBytes = 3 * (h8 + 1) * w8;
-    if (planeBytes < 0 || planeBytes > INT32_MAX || w8 > kMaxRoundedSide || h8 > kMaxRoundedSide) {
-      return 0;
-    }
+    const int64_t room = 3 * (h8 + 1) * w8;
+    if (room < 0 || room > INT32_MAX || w8 > kMaxRoundedSide || h8 > kMaxRoundedSide) return 0;
+    // The configured size is only a claim (an image header's, for the decoder context): the
+    // buffer is sized by the first picture that arrives and grows with later ones, so a
+    // claim of a huge picture over a few bytes of data costs nothing.
+    planeBytes = 0;
   }
-  return session.Open(static_cast<size_t>(planeBytes)) ? 1 : 0;
+  return session.Open(planeBytes) ? 1 : 0;
 }
 
 int32_t H265Dec::Close() noexcept {
@@ -87,7 +89,8 @@ int32_t H265Dec::GetDefaultParams(DefaultParams** params, int32_t reserved) noex
   return 1;
 }
 
-bool H265Dec::DeliverPicture(uint32_t tag) noexcept {
+bool H265Dec::DeliverPicture() noexcept {
+  const uint32_t tag = hevcPictureTag(session.handle());
   hevcGetPictureInfo(session.handle(), &planes.info);
   const int32_t width = planes.info.width;
   const int32_t height = planes.info.height;
@@ -113,10 +116,10 @@ bool H265Dec::DeliverPicture(uint32_t tag) noexcept {
   return true;
 }
 
-H265Dec::Outcome H265Dec::DeliverReleased(int32_t result, uint32_t tag) noexcept {
+H265Dec::Outcome H265Dec::DeliverReleased(int32_t result) noexcept {
   if (result < 0) return Outcome::kDecodeError;
   for (; result > 0; result = hevcNextPicture(session.handle())) {
-    if (!DeliverPicture(tag)) {
+    if (!DeliverPicture()) {
       hevcDiscard(session.handle());
       return Outcome::kDeliveryFailed;
     }
@@ -132,17 +135,18 @@ int32_t H265Dec::Decode(const uint8_t* data, int32_t size, uint32_t tag,
     lumaOnlyNext = 0;
     return 1;
   }
+  hevcSetTag(session.handle(), tag);
   StartCodeSplitter split(data, static_cast<size_t>(size));
   Outcome outcome = Outcome::kDelivered;
   for (UnitSpan unit; outcome == Outcome::kDelivered && split.Next(&unit);) {
     const int32_t result =
         hevcDecodeWithFlags(session.handle(), data + unit.offset, static_cast<int32_t>(unit.size),
                             lumaOnlyNext != 0, skipLoopFilter != 0);
-    outcome = DeliverReleased(result, tag);
+    outcome = DeliverReleased(result);
   }
   // The buffer ends on an access-unit boundary: its last access unit is complete.
   if (outcome == Outcome::kDelivered) {
-    outcome = DeliverReleased(hevcEndOfBuffer(session.handle(), true), tag);
+    outcome = DeliverReleased(hevcEndOfBuffer(session.handle(), true));
   }
   lumaOnlyNext = 0;
   if (outcome == Outcome::kDecodeError) lastPicture444 = 0;
@@ -151,7 +155,7 @@ int32_t H265Dec::Decode(const uint8_t* data, int32_t size, uint32_t tag,
 
 int32_t H265Dec::Drain() noexcept {
   if (!session.IsOpen()) return 0;
-  const Outcome outcome = DeliverReleased(hevcDrain(session.handle(), true), 0);
+  const Outcome outcome = DeliverReleased(hevcDrain(session.handle(), true));
   if (outcome == Outcome::kDecodeError) lastPicture444 = 0;
   return outcome == Outcome::kDelivered ? 1 : 0;
 }

@@ -15,10 +15,11 @@ namespace vellum {
 
 // Cuts each Decode buffer into NAL units, decodes them through an HevcHandle and copies every
 // released picture into its picture buffer (layout in picture_buffer.h), then calls the
-// callback with it. The buffer holds 6,144,000 plane bytes by default, or 3 x (H8 + 1) x W8
-// with the fixed-size option (W8, H8: the configured size rounded up to multiples of 8); it
-// grows for a larger picture, so every 4:2:0 and 4:4:4 picture is delivered. 4:2:2 pictures
-// are not: Decode fails.
+// callback with it. Open allocates 6,144,000 plane bytes by default; with the fixed-size
+// option it allocates nothing and the first picture sizes the buffer, while pictures above
+// the configured size (W8 x H8: rounded up to multiples of 8) are refused. The buffer grows
+// for a larger picture, so every 4:2:0 and 4:4:4 picture is delivered. 4:2:2 pictures are
+// not: Decode fails.
 //
 // The callback runs inside Decode (or CTRL_DRAIN) and may call Control, except CTRL_DRAIN;
 // it must not call Decode, Open, Close or destroy the object.
@@ -44,9 +45,10 @@ class H265Dec final : public CodecObject<H265Dec, VCodec> {
  private:
   enum class Outcome { kDelivered, kDecodeError, kDeliveryFailed };
 
-  // Delivers the pictures a handle call released (`result` is that call's result).
-  [[nodiscard]] Outcome DeliverReleased(int32_t result, uint32_t tag) noexcept;
-  [[nodiscard]] bool DeliverPicture(uint32_t tag) noexcept;
+  // Delivers the pictures a handle call released (`result` is that call's result), each with
+  // the tag of the Decode call that fed it.
+  [[nodiscard]] Outcome DeliverReleased(int32_t result) noexcept;
+  [[nodiscard]] bool DeliverPicture() noexcept;
   [[nodiscard]] int32_t Drain() noexcept;
 
   int32_t nominalWidth;   // OpenParams word 1; not read

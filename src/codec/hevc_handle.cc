@@ -2,6 +2,7 @@
 // The HEVC decoder handle over libavcodec's send-packet / receive-frame interface.
 #include "codec/hevc_handle.h"
 
+#include <cstdarg>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -46,6 +47,30 @@ using PacketPtr = std::unique_ptr<AVPacket, PacketDeleter>;
 // level's low 8 bits, so the shifted levels must stay below 256: 8 + 192 to 56 + 192. Scoped
 // to our contexts: the process-wide level and callback belong to the host.
 constexpr int kLogLevelOffset = 192;
+
+#if VELLUM_LEAN_LIBAVCODEC
+void DropLogLine(void* context, int level, const char* format, va_list args) {
+  (void)context;
+  (void)level;
+  (void)format;
+  (void)args;
+}
+
+// This libavcodec is linked into the library with its symbols hidden, so its log settings are
+// ours alone: nothing it logs reaches the host's streams, also what libavutil logs on contexts
+// of its own (image-size checks, parameter-set parsers), which the offset does not reach.
+void SilenceLibavcodec() noexcept {
+  static const bool silenced = [] {
+    av_log_set_callback(DropLogLine);
+    return true;
+  }();
+  (void)silenced;
+}
+#else
+// The system's libavcodec is shared with the host: its process-wide log settings stay the
+// host's, and only the offset on our contexts applies.
+void SilenceLibavcodec() noexcept {}
+#endif
 
 constexpr uint8_t kStartCode[3] = {0, 0, 1};
 // An AVPacket's size is an int; the padding libavcodec may read past the end is part of the
@@ -110,6 +135,7 @@ struct HevcHandle {
   size_t unitSize = 0;
   size_t unitCapacity = 0;
   bool haveVcl = false;
+  uint32_t tag = 0;  // packet timestamp of the access units submitted from now on
 
   // Pictures released by libavcodec, in output order: frames[head, count) are undelivered,
   // frames[head] is the current one. Slots beyond count are empty frames kept for reuse.
@@ -177,7 +203,10 @@ void DropUnits(HevcHandle* handle) noexcept {
     const int ret = avcodec_receive_frame(handle->context.get(), frame);
     if (ret == AVERROR(EAGAIN) || ret == AVERROR_EOF) return 0;
     if (ret < 0) return -1;
-    if (!IsDeliverable(frame)) {
+    // The patched lean libavcodec flags a picture whose CTBs were not all decoded from the
+    // data; the system's flags nothing here, but its decode errors fail the packet.
+    if (!IsDeliverable(frame) || (frame->flags & AV_FRAME_FLAG_CORRUPT) ||
+        frame->decode_error_flags) {
       av_frame_unref(frame);
       return -1;
     }
@@ -212,7 +241,9 @@ void DiscardDecoderOutput(HevcHandle* handle) noexcept {
   AVPacket* packet = handle->packet.get();
   packet->data = bytes;
   packet->size = static_cast<int>(handle->unitSize);
-  packet->pts = AV_NOPTS_VALUE;
+  // libavcodec gives each picture the timestamp of the packet that began it, also when the
+  // picture comes out of a later packet or a drain.
+  packet->pts = handle->tag;
   packet->dts = AV_NOPTS_VALUE;
   // Not reference-counted: libavcodec copies the bytes.
   const int sent = avcodec_send_packet(handle->context.get(), packet);
@@ -294,6 +325,7 @@ void CopyPlane(const uint8_t* source, ptrdiff_t sourceStride, size_t left, size_
 }  // namespace
 
 HevcHandle* hevcOpen() noexcept {
+  SilenceLibavcodec();
   HevcHandle* handle = platform::New<HevcHandle>();
   if (!handle) return nullptr;
   handle->decoder = avcodec_find_decoder(AV_CODEC_ID_HEVC);
@@ -307,7 +339,8 @@ HevcHandle* hevcOpen() noexcept {
   context->log_level_offset = kLogLevelOffset;
   context->thread_count = 1;
   context->thread_type = FF_THREAD_SLICE;
-  context->err_recognition &= ~AV_EF_CRCCHECK;
+  // A slice that fails to decode fails its access unit instead of being skipped.
+  context->err_recognition = (context->err_recognition & ~AV_EF_CRCCHECK) | AV_EF_EXPLODE;
   // The frame keeps its conformance window as crop_* fields; the copy applies it exactly.
   // libavcodec's own cropping would keep unaligned left columns.
   context->apply_cropping = 0;
@@ -354,6 +387,16 @@ int32_t hevcDrain(HevcHandle* handle, bool reportErrors) noexcept {
   // Leaves draining mode; the pictures already received keep their own references.
   avcodec_flush_buffers(handle->context.get());
   return Report(result, reportErrors);
+}
+
+void hevcSetTag(HevcHandle* handle, uint32_t tag) noexcept {
+  if (handle) handle->tag = tag;
+}
+
+uint32_t hevcPictureTag(const HevcHandle* handle) noexcept {
+  const AVFrame* frame = handle ? CurrentPicture(handle) : nullptr;
+  if (!frame || frame->pts < 0 || frame->pts > UINT32_MAX) return 0;
+  return static_cast<uint32_t>(frame->pts);
 }
 
 int32_t hevcNextPicture(HevcHandle* handle) noexcept {

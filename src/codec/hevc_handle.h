@@ -39,8 +39,10 @@ struct OutputPlanes {
   PictureInfo info;
 };
 
-// Opens a decoder: one thread, no checksum verification, no cropping by libavcodec, libavcodec's
-// own log lines silenced for this decoder. Null when allocation or opening fails.
+// Opens a decoder: one thread, no checksum verification, no cropping by libavcodec, slice errors
+// failing the access unit. libavcodec's log lines are silenced: with the lean libavcodec all of
+// them, with the system's those logged on this decoder's context. Null when allocation or
+// opening fails.
 [[nodiscard]] HevcHandle* hevcOpen() noexcept;
 
 // Takes one NAL unit: `size` bytes after its start code, emulation-prevention bytes in place.
@@ -72,6 +74,13 @@ struct OutputPlanes {
 // follow: reference pictures are dropped, parameter sets are kept. Results as hevcEndOfBuffer;
 // the reset happens on failure too.
 [[nodiscard]] int32_t hevcDrain(HevcHandle* handle, bool reportErrors) noexcept;
+
+// Tags the access units handed to libavcodec from now on; each released picture carries the
+// tag of the access unit that began it (hevcPictureTag). 0 until set.
+void hevcSetTag(HevcHandle* handle, uint32_t tag) noexcept;
+
+// The current picture's tag; 0 when there is none.
+[[nodiscard]] uint32_t hevcPictureTag(const HevcHandle* handle) noexcept;
 
 // Done with the current picture: positive when the next released picture is ready, else 0.
 [[nodiscard]] int32_t hevcNextPicture(HevcHandle* handle) noexcept;

@@ -53,6 +53,54 @@ bool DelayStepFrameRecord(ByteReader& r, int64_t* pos, uint16_t* delay) {
   return true;
 }
 
+// Clears the marks, and the restart points of the image decode, when the
+// buffer is shorter than the one they were found in; false then.
+bool CheckMarks(DecodeContext* ctx, int32_t size) {
+  const bool kept = size >= ctx->frameMarkSize;
+  if (!kept) {
+    for (int32_t& mark : ctx->frameMarks) mark = 0;
+    // The image decode's restart points are offsets too.
+    for (int32_t m = 0; m < kFrameMarks; ++m) {
+      ctx->restartFirst[m] = 0;
+      ctx->restartFirstPos[m] = 0;
+      ctx->restartLast[m] = 0;
+      ctx->restartLastPos[m] = 0;
+    }
+  }
+  ctx->frameMarkSize = size;
+  return kept;
+}
+
+// Where a walk for frameIndex may begin: the latest mark not after it, else
+// the first frame.
+void NearestMark(const DecodeContext& ctx, int32_t frameIndex, int64_t* pos, int32_t* count) {
+  for (int32_t m = frameIndex / kFrameMarkSpacing; m > 0; --m) {
+    if (ctx.frameMarks[m] != 0) {
+      *pos = ctx.frameMarks[m];
+      *count = m * kFrameMarkSpacing;
+      return;
+    }
+  }
+  *pos = ctx.bodyOffset;
+  *count = 0;
+}
+
+// Frame `count` begins at pos, every record before it having passed the
+// locate's checks.
+void NoteFrameStart(DecodeContext* ctx, int32_t count, int64_t pos) {
+  if (count % kFrameMarkSpacing != 0 || count / kFrameMarkSpacing >= kFrameMarks) return;
+  if (pos <= 0 || pos > INT32_MAX) return;
+  ctx->frameMarks[count / kFrameMarkSpacing] = static_cast<int32_t>(pos);
+}
+
+// Whether a FrameRecord at pos passes the locate's length checks (the delay
+// walk does not judge lengths, but marks only what the locate would accept).
+bool LocateAccepts(ByteReader& r, int64_t pos) {
+  FrameHead head{};
+  return ReadFrameHead(r, pos, &head) && head.payloadSize != 0 &&
+         head.payloadSize < kPayloadSizeLimit;
+}
+
 }  // namespace
 
 ResultCode LocateFrame(DecodeContext* ctx, const uint8_t* data, int32_t size, int32_t frameIndex) {
@@ -65,13 +113,23 @@ ResultCode LocateFrame(DecodeContext* ctx, const uint8_t* data, int32_t size, in
   }
 
   ByteReader r(data, size);
+  if (!r.HasAt(ctx->walkPos, kFrameFixedBytes)) return ERR_SHORT_DATA;
+  // Records before the walk position, or before a mark, have passed these
+  // checks already: start at whichever is later.
+  (void)CheckMarks(ctx, size);
   int64_t pos = ctx->walkPos;
-  if (!r.HasAt(pos, kFrameFixedBytes)) return ERR_SHORT_DATA;
+  int32_t count = ctx->walkIndex;
+  int64_t markPos = 0;
+  int32_t markCount = 0;
+  NearestMark(*ctx, frameIndex, &markPos, &markCount);
+  if (markCount > count) {
+    pos = markPos;
+    count = markCount;
+  }
 
   // The image decode driver reads the delay of each frame's first record in
   // an animated image without checking again, so those 9 bytes must be here.
   const int64_t firstRecordBytes = IsAnimated(*ctx) ? kFrameWithDelayBytes : kFrameFixedBytes;
-  int32_t count = ctx->walkIndex;
   while (count <= frameIndex) {
     uint16_t tag = 0;
     if (!ReadTag(r, pos, &tag)) return ERR_SHORT_DATA;
@@ -90,11 +148,12 @@ ResultCode LocateFrame(DecodeContext* ctx, const uint8_t* data, int32_t size, in
       if (rc != OK) return rc;
     }
     ++count;
+    NoteFrameStart(ctx, count, pos);
   }
   return OK;
 }
 
-ResultCode WalkDelayTime(const DecodeContext* ctx, const uint8_t* data, int32_t size,
+ResultCode WalkDelayTime(DecodeContext* ctx, const uint8_t* data, int32_t size,
                          int32_t frameIndex, int32_t* delay) {
   if (delay == nullptr) return ERR_INVALID;
   if (!IsAnimated(*ctx) || frameIndex < 0 || frameIndex >= ctx->frameCount) {
@@ -103,14 +162,24 @@ ResultCode WalkDelayTime(const DecodeContext* ctx, const uint8_t* data, int32_t 
   }
 
   ByteReader r(data, size);
-  int64_t pos = ctx->bodyOffset;
-  if (!r.HasAt(pos, kFrameWithDelayBytes)) {
+  if (!r.HasAt(ctx->bodyOffset, kFrameWithDelayBytes)) {
     *delay = -1;
     return ERR_SHORT_DATA;
   }
-
-  uint16_t value = 0;
+  // The same result as a walk from the first frame: the records before a
+  // mark or the walk position lie complete and are not rejected by this walk.
+  const bool sameData = CheckMarks(ctx, size);
+  int64_t pos = 0;
   int32_t count = 0;
+  NearestMark(*ctx, frameIndex, &pos, &count);
+  if (sameData && ctx->walkIndex > count && ctx->walkIndex <= frameIndex) {
+    pos = ctx->walkPos;
+    count = ctx->walkIndex;
+  }
+
+  // Marks are added only while every record so far would pass the locate.
+  bool locateClean = true;
+  uint16_t value = 0;
   while (count <= frameIndex) {
     uint16_t tag = 0;
     if (!ReadTag(r, pos, &tag)) {
@@ -131,12 +200,20 @@ ResultCode WalkDelayTime(const DecodeContext* ctx, const uint8_t* data, int32_t 
       pos += kInfoHeadBytes + length;
       continue;
     }
-    if (!DelayStepFrameRecord(r, &pos, &value) ||
-        (ctx->hasAlpha && !DelayStepFrameRecord(r, &pos, nullptr))) {
+    locateClean = locateClean && LocateAccepts(r, pos);
+    if (!DelayStepFrameRecord(r, &pos, &value)) {
       *delay = -1;
       return ERR_SHORT_DATA;
     }
+    if (ctx->hasAlpha) {
+      locateClean = locateClean && r.HasAt(pos, kFrameFixedBytes) && LocateAccepts(r, pos);
+      if (!DelayStepFrameRecord(r, &pos, nullptr)) {
+        *delay = -1;
+        return ERR_SHORT_DATA;
+      }
+    }
     ++count;
+    if (locateClean) NoteFrameStart(ctx, count, pos);
   }
   *delay = value;
   return OK;

@@ -12,11 +12,13 @@ namespace vellum {
 
 void pictureCallback(void* context, uint8_t* picture, int32_t size, uint32_t tag,
                      float zero) noexcept {
-  (void)tag;
   (void)zero;
   DecodeContext* ctx = static_cast<DecodeContext*>(context);
   if (!ctx || !picture) return;
   if (size == 0 || ctx->isRequestedFrame == 0) return;
+  // A picture that an earlier record began, released late by a stream that
+  // declares reordering, is not this record's picture.
+  if (tag != ctx->recordTag) return;
   // Counted whatever the verdict: the driver learns that a picture came.
   ++ctx->picturesDelivered;
   if (!ctx->codec) {

@@ -22,10 +22,11 @@ using test::ContainerWriter;
 using test::HeaderFacts;
 using test::Payload;
 
-// Payload first bytes: colour record of frame k is 10 * k + 10, its alpha
-// record 10 * k + 15.
+// Payload first bytes: colour record of frame k is 10 * k + 12, its alpha
+// record 10 * k + 15. None reads as the NAL header of an IDR picture, so
+// replays start at the first frame.
 uint8_t ColourMark(int k) {
-  return static_cast<uint8_t>(10 * k + 10);
+  return static_cast<uint8_t>(10 * k + 12);
 }
 uint8_t AlphaMark(int k) {
   return static_cast<uint8_t>(10 * k + 15);
@@ -170,7 +171,7 @@ TEST_F(DecodeDriverTest, StillImageReportsDelayZero) {
 TEST_F(DecodeDriverTest, AlphaRecordFollowsLumaOnlyControl) {
   Open(Animation(3, true));
   ASSERT_EQ(Decode(1), OK);
-  const std::vector<std::string> expected = {"D10", "C37", "D15", "D20", "C37", "D25"};
+  const std::vector<std::string> expected = {"D12", "C37", "D15", "D22", "C37", "D25"};
   EXPECT_EQ(codec_.log, expected);
   EXPECT_EQ(ctx_.recordsFed, 4);
   EXPECT_EQ(ctx_.walkIndex, 2);
@@ -212,8 +213,8 @@ TEST_F(DecodeDriverTest, FailureInsideAFrameRestartsTheWalkAtTheFirstFrame) {
   ASSERT_EQ(Decode(1), ERR_DECODE);
   codec_.failOnMark = -1;
   ASSERT_EQ(Decode(2), OK);
-  const std::vector<std::string> expected = {"D10", "C37", "D15", "D20", "C37",
-                                             "D25", "D30", "C37", "D35"};
+  const std::vector<std::string> expected = {"D12", "C37", "D15", "D22", "C37",
+                                             "D25", "D32", "C37", "D35"};
   EXPECT_EQ(codec_.log, expected);
 }
 
@@ -245,7 +246,7 @@ TEST_F(DecodeDriverTest, RejectedAlphaPictureKeepsItsStatusUntilFrameZero) {
   // Frame 0's own picture replaces it.
   EXPECT_EQ(Decode(0), OK);
   EXPECT_EQ(Decode(1), OK);
-  const std::vector<std::string> next = {"D20", "C37", "D25"};
+  const std::vector<std::string> next = {"D22", "C37", "D25"};
   EXPECT_EQ(codec_.log, next);
 }
 
@@ -253,7 +254,7 @@ TEST_F(DecodeDriverTest, HeldPictureIsDrainedAndTheNextCallReplaysFromTheStart) 
   Open(Animation(3, false));
   codec_.holdPictures = true;
   ASSERT_EQ(Decode(1), OK);
-  const std::vector<std::string> expected = {"D10", "D20", "C44"};
+  const std::vector<std::string> expected = {"D12", "D22", "C44"};
   EXPECT_EQ(codec_.log, expected);
   // Both held pictures come out of the drain in output order; the last one
   // written is frame 1's.
@@ -261,7 +262,7 @@ TEST_F(DecodeDriverTest, HeldPictureIsDrainedAndTheNextCallReplaysFromTheStart) 
   EXPECT_EQ(ctx_.walkIndex, 0);  // the drain dropped the references
 
   ASSERT_EQ(Decode(2), OK);
-  const std::vector<std::string> replay = {"D10", "D20", "D30", "C44"};
+  const std::vector<std::string> replay = {"D12", "D22", "D32", "C44"};
   EXPECT_EQ(codec_.log, replay);
 }
 
@@ -301,7 +302,7 @@ TEST_F(DecodeDriverTest, DrainBeforeAFailureStillRestartsTheWalk) {
     codec_.drainDelivers = c.drainDelivers;
     codec_.drainStatus = c.drainStatus;
     EXPECT_EQ(Decode(1), c.expected);
-    const std::vector<std::string> drained = {"D20", "C44"};
+    const std::vector<std::string> drained = {"D22", "C44"};
     EXPECT_EQ(codec_.log, drained);
     EXPECT_EQ(ctx_.walkIndex, 0);
     EXPECT_EQ(ctx_.walkPos, ctx_.bodyOffset);

@@ -5,13 +5,17 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "api/decode_context.h"
 #include "output/yuv_to_rgb.h"
 #include "reference/reference_decoder.h"
 #include "support/container_writer.h"
+#include "support/fixture_pictures.h"
 #include "support/exact_buffer.h"
+#include "support/image_decoder.h"
 #include "vellumDecoder.h"
 
 namespace vellum {
@@ -20,53 +24,16 @@ namespace {
 using reference::Picture;
 using test::ByteVector;
 using test::ContainerWriter;
+using test::FixtureStream;
+using test::PlanarBytes;
 using test::ExactBuffer;
 using test::HeaderFacts;
-
-ByteVector Stream(const char* name) {
-  return reference::ReadFile(std::string(VELLUM_FIXTURES_DIR) + "/" + name);
-}
 
 std::vector<Picture> Reference(const ByteVector& stream) {
   return reference::DecodeStream(stream);
 }
 
-// The reference picture's planes packed back to back (its planes are
-// already tightly packed).
-ByteVector Planar(const Picture& p) {
-  ByteVector out;
-  for (const auto& plane : p.planes) out.insert(out.end(), plane.begin(), plane.end());
-  return out;
-}
-
-// Owns a handle over an exact-size copy of a file.
-class Decoder {
- public:
-  explicit Decoder(const ByteVector& file) : buffer_(file) {
-    handle_ = vellumDecCreate(buffer_.data(), buffer_.size());
-  }
-  ~Decoder() { vellumDecDestroy(handle_); }
-  Decoder(const Decoder&) = delete;
-  Decoder& operator=(const Decoder&) = delete;
-
-  void* handle() const { return handle_; }
-  const uint8_t* data() const { return buffer_.data(); }
-  int32_t size() const { return buffer_.size(); }
-
-  // Decodes frame k into a fresh buffer of `bytes` bytes pre-filled with 0xEE.
-  int32_t Decode(int32_t k, int32_t width, int32_t height, int32_t format, size_t bytes,
-                 ByteVector* pixels, int32_t* delay = nullptr) {
-    pixels->assign(bytes, 0xEE);
-    OutputBuffer out = {pixels->data(), 0, width, height, format, -1};
-    int32_t rc = vellumDecodeImage(handle_, buffer_.data(), buffer_.size(), k, &out);
-    if (delay) *delay = out.delayTime;
-    return rc;
-  }
-
- private:
-  ExactBuffer buffer_;
-  void* handle_ = nullptr;
-};
+using Decoder = test::ImageDecoder;
 
 ByteVector StillFile(const ByteVector& stream, uint32_t width, uint32_t height,
                      uint32_t flags = 0) {
@@ -75,14 +42,14 @@ ByteVector StillFile(const ByteVector& stream, uint32_t width, uint32_t height,
 
 TEST(DecodeImage, OddSizedStillGivesEvenPlanesAndCroppedPixels) {
   // x265 codes 4:2:0 only at even sizes: a 101x75 image carries 102x76.
-  const ByteVector stream = Stream("still_420_102x76.hevc");
+  const ByteVector stream = FixtureStream("still_420_102x76.hevc");
   const Picture ref = Reference(stream).at(0);
   Decoder dec(StillFile(stream, 101, 75));
   ASSERT_NE(dec.handle(), nullptr);
 
   ByteVector yuv;
   ASSERT_EQ(dec.Decode(0, 101, 75, VELLUM_OUT_YUV_PLANAR, 102 * 76 + 2 * 51 * 38, &yuv), VELLUM_OK);
-  EXPECT_EQ(yuv, Planar(ref));
+  EXPECT_EQ(yuv, PlanarBytes(ref));
 
   ByteVector rgb;
   ASSERT_EQ(dec.Decode(0, 101, 75, VELLUM_OUT_RGB24, 101 * 75 * 3 + 16, &rgb), VELLUM_OK);
@@ -97,7 +64,7 @@ TEST(DecodeImage, OddSizedStillGivesEvenPlanesAndCroppedPixels) {
 TEST(DecodeImage, PictureLargerThanTheHeaderGivesItsTopLeftPart) {
   // A 102x76 picture under a 98x74 header: packed output reads the rows at
   // the picture's own length, as the planar copy does.
-  const ByteVector stream = Stream("still_420_102x76.hevc");
+  const ByteVector stream = FixtureStream("still_420_102x76.hevc");
   const Picture ref = Reference(stream).at(0);
   Decoder dec(StillFile(stream, 98, 74));
   ASSERT_NE(dec.handle(), nullptr);
@@ -126,14 +93,14 @@ TEST(DecodeImage, PictureLargerThanTheHeaderGivesItsTopLeftPart) {
 }
 
 TEST(DecodeImage, FourFourFourStillMatchesTheColourFormula) {
-  const ByteVector stream = Stream("still_444_17x17.hevc");
+  const ByteVector stream = FixtureStream("still_444_17x17.hevc");
   const Picture ref = Reference(stream).at(0);
   Decoder dec(StillFile(stream, 17, 17, test::kFlag444));
   ASSERT_NE(dec.handle(), nullptr);
 
   ByteVector yuv;
   ASSERT_EQ(dec.Decode(0, 17, 17, VELLUM_OUT_YUV_PLANAR, 3 * 17 * 17, &yuv), VELLUM_OK);
-  EXPECT_EQ(yuv, Planar(ref));
+  EXPECT_EQ(yuv, PlanarBytes(ref));
 
   // BGRA against BT.601 video range in floating point: within one step.
   ByteVector bgra;
@@ -152,7 +119,7 @@ TEST(DecodeImage, FourFourFourStillMatchesTheColourFormula) {
 }
 
 TEST(DecodeImage, AnimationDecodesSequentiallyAndOutOfOrder) {
-  const ByteVector stream = Stream("anim_ponly_5f_64x48.hevc");
+  const ByteVector stream = FixtureStream("anim_ponly_5f_64x48.hevc");
   const std::vector<ByteVector> units = reference::SplitAccessUnits(stream);
   const std::vector<Picture> ref = Reference(stream);
   ASSERT_EQ(units.size(), 5u);
@@ -175,13 +142,13 @@ TEST(DecodeImage, AnimationDecodesSequentiallyAndOutOfOrder) {
     ASSERT_EQ(dec.Decode(k, 64, 48, VELLUM_OUT_YUV_PLANAR, 64 * 48 * 3 / 2, &yuv, &delay),
               VELLUM_OK);
     EXPECT_EQ(delay, 40 + k);
-    EXPECT_EQ(yuv, Planar(ref[k]));
+    EXPECT_EQ(yuv, PlanarBytes(ref[k]));
   }
 }
 
 TEST(DecodeImage, AlphaPlaneFillsTheAlphaBytes) {
-  const ByteVector colour = Stream("still_420_102x76.hevc");
-  const ByteVector alpha = Stream("alpha_grey_420_102x76.hevc");
+  const ByteVector colour = FixtureStream("still_420_102x76.hevc");
+  const ByteVector alpha = FixtureStream("alpha_grey_420_102x76.hevc");
   const Picture colourRef = Reference(colour).at(0);
   const Picture alphaRef = Reference(alpha).at(0);
   const ByteVector file = ContainerWriter()
@@ -221,13 +188,13 @@ TEST(DecodeImage, AlphaPlaneFillsTheAlphaBytes) {
   EXPECT_EQ(packed, rgb);
   ByteVector yuv;
   ASSERT_EQ(dec.Decode(0, 102, 76, VELLUM_OUT_YUV_PLANAR, 102 * 76 * 3 / 2, &yuv), VELLUM_OK);
-  EXPECT_EQ(yuv, Planar(colourRef));
+  EXPECT_EQ(yuv, PlanarBytes(colourRef));
 }
 
 TEST(DecodeImage, ReorderingStreamIsDrainedAndDecodesAgain) {
   // x265's default settings declare reordering, so even a still is held
   // back until the decoder is drained.
-  const ByteVector stream = Stream("reorder_still_128x96.hevc");
+  const ByteVector stream = FixtureStream("reorder_still_128x96.hevc");
   const Picture ref = Reference(stream).at(0);
   Decoder dec(StillFile(stream, 128, 96));
   ASSERT_NE(dec.handle(), nullptr);
@@ -236,12 +203,12 @@ TEST(DecodeImage, ReorderingStreamIsDrainedAndDecodesAgain) {
     testing::internal::CaptureStdout();
     ASSERT_EQ(dec.Decode(0, 128, 96, VELLUM_OUT_YUV_PLANAR, 128 * 96 * 3 / 2, &yuv), VELLUM_OK);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    EXPECT_EQ(yuv, Planar(ref)) << "round " << round;
+    EXPECT_EQ(yuv, PlanarBytes(ref)) << "round " << round;
   }
 }
 
 TEST(DecodeImage, RejectedPicturesAndRequests) {
-  const ByteVector stream = Stream("still_420_102x76.hevc");
+  const ByteVector stream = FixtureStream("still_420_102x76.hevc");
   struct Case {
     const char* name;
     uint32_t width, height, flags;
@@ -271,7 +238,7 @@ TEST(DecodeImage, RejectedPicturesAndRequests) {
 }
 
 TEST(DecodeImage, ScaledOutputCoversTheRequest) {
-  const ByteVector stream = Stream("still_420_102x76.hevc");
+  const ByteVector stream = FixtureStream("still_420_102x76.hevc");
   Decoder dec(StillFile(stream, 102, 76));
   ASSERT_NE(dec.handle(), nullptr);
   const struct { int32_t w, h; } sizes[] = {{51, 38}, {51, 51}, {204, 152}, {102, 40}, {1, 1}};
@@ -285,9 +252,68 @@ TEST(DecodeImage, ScaledOutputCoversTheRequest) {
   }
 }
 
+// A replay of earlier frames starts at the latest IDR frame known before the
+// frame asked for, with the pixels of a replay from the first frame, unless
+// the records carry differing parameter sets.
+TEST(DecodeImage, ReplayRestartsAtAnIdrFrameWithTheFullReplaysPixels) {
+  const ByteVector stream = FixtureStream("idr_every3_9f_64x48.hevc");
+  const std::vector<ByteVector> units = reference::SplitAccessUnits(stream);
+  const std::vector<Picture> ref = Reference(stream);  // every frame from the first
+  ASSERT_EQ(units.size(), 9u);
+  ASSERT_EQ(ref.size(), 9u);
+  // Frame 0's VPS, SPS and PPS: its bytes before the fourth start code.
+  size_t paramSetsEnd = 0;
+  for (size_t i = 0, codes = 0; i + 3 <= units[0].size(); ++i) {
+    if (units[0][i] == 0 && units[0][i + 1] == 0 && units[0][i + 2] == 1 && ++codes == 4) {
+      paramSetsEnd = i > 0 && units[0][i - 1] == 0 ? i - 1 : i;
+      break;
+    }
+  }
+  ASSERT_GT(paramSetsEnd, 0u);
+  const ByteVector paramSets(units[0].begin(), units[0].begin() + paramSetsEnd);
+
+  struct Case {
+    const char* name;
+    bool sameParamSets;
+    std::vector<int32_t> recordsFed;  // frames fed by each call, colour records
+  };
+  const Case cases[] = {
+      // IDR frames 3 and 6: frame 4 from 3, frame 5 from 3.
+      {"restarts", true, {9, 2, 3, 3, 4, 3, 2, 7, 1, 3}},
+      // Frame 6 carries the parameter sets twice: no restart anywhere.
+      {"parameter sets differ", false, {9, 5, 3, 3, 4, 6, 2, 7, 1, 3}},
+  };
+  const int order[] = {8, 4, 7, 2, 6, 5, 1, 8, 0, 3};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ContainerWriter w;
+    w.Header(HeaderFacts::Animated(64, 48, 9));
+    for (int k = 0; k < 9; ++k) {
+      ByteVector unit = units[k];
+      if (k == 6 && !c.sameParamSets) {
+        unit.insert(unit.begin(), paramSets.begin(), paramSets.end());
+        unit.insert(unit.begin(), paramSets.begin(), paramSets.end());
+      }
+      w.Frame(unit, static_cast<uint16_t>(k));
+    }
+    Decoder dec(w.Bytes());
+    ASSERT_NE(dec.handle(), nullptr);
+    const auto* ctx = static_cast<const DecodeContext*>(dec.handle());
+    for (size_t i = 0; i < std::size(order); ++i) {
+      const int k = order[i];
+      SCOPED_TRACE("frame " + std::to_string(k));
+      const int32_t before = ctx->recordsFed;
+      ByteVector yuv;
+      ASSERT_EQ(dec.Decode(k, 64, 48, VELLUM_OUT_YUV_PLANAR, 64 * 48 * 3 / 2, &yuv), VELLUM_OK);
+      EXPECT_EQ(yuv, PlanarBytes(ref[k]));
+      EXPECT_EQ(ctx->recordsFed - before, c.recordsFed[i]);
+    }
+  }
+}
+
 // The container walks through a real handle.
 TEST(ContainerExports, WalksWorkThroughAHandle) {
-  const ByteVector stream = Stream("anim_ponly_5f_64x48.hevc");
+  const ByteVector stream = FixtureStream("anim_ponly_5f_64x48.hevc");
   const std::vector<ByteVector> units = reference::SplitAccessUnits(stream);
   HeaderFacts facts = HeaderFacts::Animated(64, 48, 3);
   facts.colors = {1, 2, 3, 4, 5, 6};
@@ -337,7 +363,7 @@ TEST(ContainerExports, WalksWorkThroughAHandle) {
 }
 
 TEST(ContainerExports, CreationFailsWithoutADecodableHeader) {
-  ByteVector version2 = StillFile(Stream("still_420_102x76.hevc"), 102, 76);
+  ByteVector version2 = StillFile(FixtureStream("still_420_102x76.hevc"), 102, 76);
   version2[6 + 2 + 12] = 2;  // version byte of the header record
   const ByteVector cases[] = {
       version2,

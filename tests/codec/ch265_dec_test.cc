@@ -180,6 +180,19 @@ TEST_F(CH265DecTest, UnsupportedStreamsFailSilently) {
   EXPECT_EQ(Decode(codec.get(), units[1]).result, 1);
 }
 
+TEST_F(CH265DecTest, CutSliceFailsWithoutAPicture) {
+#if !VELLUM_LEAN_LIBAVCODEC
+  GTEST_SKIP() << "the system libavcodec does not tell whether every block was decoded";
+#endif
+  const std::vector<uint8_t> stream = LoadFixture("still_420_102x76.hevc");
+  CodecPtr codec = OpenCodec();
+  const std::vector<uint8_t> cut(stream.begin(), stream.end() - 40);
+  const Result r = Decode(codec.get(), cut);
+  EXPECT_EQ(r.result, 0);
+  EXPECT_EQ(r.picture, kUntouched);
+  EXPECT_EQ(Decode(codec.get(), stream).result, 1) << "the whole picture decodes";
+}
+
 TEST_F(CH265DecTest, ArgumentChecksAndClose) {
   const std::vector<uint8_t> stream = LoadFixture("still_420_102x76.hevc");
   CodecPtr codec = OpenCodec();

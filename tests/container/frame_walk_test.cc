@@ -288,12 +288,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, DelayTimeTest, ::testing::ValuesIn(DelayCases())
 
 TEST(DelayTimeWalkTest, NullDelayPointerIsInvalid) {
   const ByteVector file = Animated3();
-  const DecodeContext ctx = ContextFor(file);
+  DecodeContext ctx = ContextFor(file);
   ExactBuffer buffer(file);
   EXPECT_EQ(WalkDelayTime(&ctx, buffer.data(), buffer.size(), 0, nullptr), ERR_INVALID);
 }
 
-TEST(DelayTimeWalkTest, AlwaysStartsAtTheFirstFrame) {
+TEST(DelayTimeWalkTest, FrameBeforeTheWalkPositionIsReadFromTheStart) {
   const ByteVector file = Animated3();
   DecodeContext ctx = ContextFor(file);
   ctx.walkPos = 56;
@@ -304,6 +304,65 @@ TEST(DelayTimeWalkTest, AlwaysStartsAtTheFirstFrame) {
   EXPECT_EQ(delay, 100);
   EXPECT_EQ(ctx.walkPos, 56);
   EXPECT_EQ(ctx.walkIndex, 2);
+}
+
+// What the walks must answer for each frame of a file, worked out from how
+// the file was written.
+struct FrameAnswer {
+  ResultCode locate;
+  ResultCode delayRc;
+  int32_t delay;
+};
+
+// Walks that start from remembered frame offsets give the answers of walks
+// from the first frame, whatever the order of the questions.
+TEST(FrameMarksTest, EveryFrameAnsweredAsFromTheFirstFrame) {
+  constexpr int kFrames = 700;
+  constexpr int kZeroPayload = 300;  // the locate rejects it, the delay walk steps over it
+  for (bool alpha : {false, true}) {
+    SCOPED_TRACE(alpha ? "with alpha" : "colour only");
+    ContainerWriter w;
+    w.Header(HeaderFacts::Animated(16, 16, kFrames, alpha ? kFlagAlpha : 0));
+    std::vector<FrameAnswer> answers;
+    std::vector<int32_t> frameEnds;
+    for (int k = 0; k < kFrames; ++k) {
+      const uint16_t delay = static_cast<uint16_t>(k * 37 + 5);
+      if (k == kZeroPayload) {
+        w.Record(FrameFacts{.payload = {}, .delay = delay});
+      } else {
+        w.Frame(Payload(1 + k % 5, static_cast<uint8_t>(k)), delay);
+      }
+      if (alpha) w.Alpha(Payload(2));
+      if (k % 7 == 3) w.Info(0x0100, Payload(1 + k % 3));
+      frameEnds.push_back(w.size());
+      answers.push_back({k < kZeroPayload ? OK : ERR_CORRUPT, OK, delay});
+    }
+    ExactBuffer whole(w.Bytes());
+    // A prefix that ends inside frame 600: later frames are short of data.
+    const int32_t cut = frameEnds[599] + 3;
+    ExactBuffer prefix(w.Bytes(), static_cast<size_t>(cut));
+
+    auto check = [&](DecodeContext* ctx, const ExactBuffer& buffer, int k) {
+      SCOPED_TRACE("frame " + std::to_string(k) + " of " + std::to_string(buffer.size()));
+      const bool complete = frameEnds[k] <= buffer.size();
+      int32_t delay = kUnchanged;
+      EXPECT_EQ(WalkDelayTime(ctx, buffer.data(), buffer.size(), k, &delay),
+                complete ? answers[k].delayRc : ERR_SHORT_DATA);
+      EXPECT_EQ(delay, complete ? answers[k].delay : -1);
+      const ResultCode expected = !complete && answers[k].locate == OK ? ERR_SHORT_DATA
+                                                                       : answers[k].locate;
+      EXPECT_EQ(LocateFrame(ctx, buffer.data(), buffer.size(), k), expected);
+    };
+
+    DecodeContext ctx = ContextFor(w.Bytes());
+    std::vector<int> order;
+    for (int k = kFrames - 1; k >= 0; k -= 3) order.push_back(k);  // backwards, sparse
+    for (int k = 0; k < kFrames; ++k) order.push_back(k);          // forwards
+    for (int k = 0; k < kFrames; ++k) order.push_back((k * 389) % kFrames);  // scattered
+    for (int k : order) check(&ctx, whole, k);
+    for (int k : order) check(&ctx, prefix, k);  // a shorter buffer
+    for (int k = kFrames - 1; k >= 0; --k) check(&ctx, whole, k);  // and the whole file again
+  }
 }
 
 }  // namespace

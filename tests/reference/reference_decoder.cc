@@ -83,6 +83,7 @@ bool TakeFrame(const AVFrame* frame, std::vector<Picture>* pictures) {
   picture.chromaWidth = AV_CEIL_RSHIFT(frame->width, desc->log2_chroma_w);
   picture.chromaHeight = AV_CEIL_RSHIFT(frame->height, desc->log2_chroma_h);
   picture.pixelFormat = desc->name;
+  picture.accessUnit = frame->pts == AV_NOPTS_VALUE ? -1 : static_cast<int>(frame->pts);
   for (int c = 0; c < 3; ++c) {
     const int w = c ? picture.chromaWidth : picture.width;
     const int h = c ? picture.chromaHeight : picture.height;
@@ -127,9 +128,11 @@ std::vector<Picture> DecodeStream(const std::vector<uint8_t>& stream, const Opti
       if (!taken) return false;
     }
   };
+  int accessUnit = 0;
   const bool ok = Parse(stream, [&](const uint8_t* data, int size) {
     if (av_new_packet(packet.get(), size) < 0) return false;
     std::memcpy(packet->data, data, size);
+    packet->pts = accessUnit++;
     const int sent = avcodec_send_packet(context.get(), packet.get());
     av_packet_unref(packet.get());
     return sent >= 0 && receive();

@@ -16,6 +16,7 @@ struct Picture {
   int chromaWidth = 0;
   int chromaHeight = 0;
   std::string pixelFormat;  // libavcodec's name, e.g. "yuv420p"
+  int accessUnit = -1;      // index of the access unit, in decoding order, that coded it
   std::vector<uint8_t> planes[3];
 };
 
