@@ -40,6 +40,7 @@ VELLUM_INCLUDE_DIR="$build/include" VELLUM_LIBRARY_DIR="$build/src/api" VELLUM_W
 if [ -n "$sanitize" ]; then
   export LD_PRELOAD="$sanitize"
   export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+  export VELLUM_PYTHON_SANITIZED=1
 fi
 
 export VELLUM_TOOL="$build/tools/vellum"

@@ -107,7 +107,10 @@ def test_decoding_in_a_loop_does_not_grow_memory(encoded):
     # One leaked frame per cycle would add 250 x 77 kB; one leaked decoder or
     # Pillow picture far more.
     assert traced_growth < 256 * 1024, traced_growth
-    assert rss_growth < 8 * 1024 * 1024, rss_growth
+    # AddressSanitizer holds freed blocks in its quarantine (up to 256 MB), so
+    # the process's size says nothing about leaks there.
+    if not os.environ.get("VELLUM_PYTHON_SANITIZED"):
+        assert rss_growth < 8 * 1024 * 1024, rss_growth
 
 
 def test_decodes_let_other_threads_run(encoded):
