@@ -32,12 +32,14 @@ struct Record {
   int64_t span;  // from the record's tag to the next segment
 };
 
-// The frame record at `at`. The frame locate has already found every record
-// up to the requested frame complete, so the reads do not fail; should they,
-// the data is reported short rather than read.
+// The frame record at `at`, which must lie whole inside the data. The frame
+// locate may have started at a mark left by an earlier call, so the records
+// fed from the walk position are checked again here: a caller that passes
+// other bytes of the same size must not get a payload past the end fed to
+// the codec. A record that does not fit is reported as short data.
 bool ReadRecord(ByteReader& r, const uint8_t* data, int64_t at, Record* record) {
   FrameHead head;
-  if (!ReadFrameHead(r, at, &head)) return false;
+  if (!ReadFrameHead(r, at, &head) || head.Span() > r.size() - at) return false;
   record->payload = data + at + head.payloadOffset;
   record->payloadSize = head.payloadSize;
   record->span = head.Span();

@@ -40,7 +40,10 @@ void Examine(const uint8_t* payload, uint32_t size, Examined* out) noexcept {
       slices = true;
       idrOnly = idrOnly && (type == kIdrWithLeading || type == kIdrNoLeading);
     } else if (type <= kPps) {
-      if (unit.size > sizeof(out->paramSets) - sizeof(kStartCode) - out->paramSetsSize) {
+      // Room left is computed before the start code is taken off, so a nearly
+      // full copy cannot wrap the subtraction around.
+      const size_t room = sizeof(out->paramSets) - out->paramSetsSize;
+      if (room < sizeof(kStartCode) || unit.size > room - sizeof(kStartCode)) {
         out->paramSetsFit = false;
         continue;
       }

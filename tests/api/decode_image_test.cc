@@ -311,6 +311,102 @@ TEST(DecodeImage, ReplayRestartsAtAnIdrFrameWithTheFullReplaysPixels) {
   }
 }
 
+// Parameter-set units that fill the copy kept for the restart comparison to
+// 510, 511 or 512 of its 512 bytes, then one more: the unit that does not fit
+// is noted as such, never copied past the copy's end, and the picture decodes
+// as usual (repeated identical parameter sets change nothing).
+TEST(DecodeImage, ParameterSetsBeyondTheKeptCopyAreNotedNotCopied) {
+  const ByteVector stream = FixtureStream("still_420_102x76.hevc");
+  const Picture ref = Reference(stream).at(0);
+  // The stream's units between start codes, trailing zero bytes dropped.
+  ByteVector paramSets[3];  // VPS, SPS, PPS
+  std::vector<ByteVector> slices;
+  for (size_t i = 0, start = SIZE_MAX; i <= stream.size(); ++i) {
+    const bool code = i + 3 <= stream.size() && stream[i] == 0 && stream[i + 1] == 0 &&
+                      stream[i + 2] == 1;
+    if (!code && i < stream.size()) continue;
+    if (start != SIZE_MAX) {
+      size_t end = i;
+      while (end > start && stream[end - 1] == 0) --end;
+      ByteVector unit(stream.begin() + start, stream.begin() + end);
+      const int type = (unit[0] >> 1) & 63;
+      if (type >= 32 && type <= 34) {
+        paramSets[type - 32] = unit;
+      } else {
+        slices.push_back(unit);
+      }
+    }
+    start = i + 3;
+    i += 2;
+  }
+  for (const ByteVector& u : paramSets) ASSERT_FALSE(u.empty());
+  const size_t kept[3] = {3 + paramSets[0].size(), 3 + paramSets[1].size(),
+                          3 + paramSets[2].size()};
+
+  int filled = 0;
+  for (size_t total = 510; total <= 512; ++total) {
+    // Copies of each unit (at least one of each) whose bytes behind start codes add up to
+    // exactly `total`.
+    int counts[3] = {0, 0, 0};
+    for (int v = 1; v < 40 && !counts[0]; ++v) {
+      for (int q = 1; q < 40 && !counts[0]; ++q) {
+        const size_t used = v * kept[0] + q * kept[1];
+        if (used + kept[2] <= total && (total - used) % kept[2] == 0) {
+          counts[0] = v;
+          counts[1] = q;
+          counts[2] = static_cast<int>((total - used) / kept[2]);
+        }
+      }
+    }
+    if (!counts[0]) continue;
+    SCOPED_TRACE("parameter-set bytes " + std::to_string(total));
+    ++filled;
+    ByteVector payload;
+    auto put = [&payload](const ByteVector& u) {
+      payload.insert(payload.end(), {0, 0, 1});
+      payload.insert(payload.end(), u.begin(), u.end());
+    };
+    for (int t = 0; t < 3; ++t) {
+      for (int k = 0; k < counts[t]; ++k) put(paramSets[t]);
+    }
+    put(paramSets[2]);  // the one that does not fit
+    for (const ByteVector& u : slices) put(u);
+    Decoder dec(StillFile(payload, 101, 75));
+    ASSERT_NE(dec.handle(), nullptr);
+    ByteVector yuv;
+    ASSERT_EQ(dec.Decode(0, 101, 75, VELLUM_OUT_YUV_PLANAR, 102 * 76 + 2 * 51 * 38, &yuv),
+              VELLUM_OK);
+    EXPECT_EQ(yuv, PlanarBytes(ref));
+  }
+  EXPECT_GT(filled, 0) << "no combination of the fixture's units fills the copy";
+}
+
+// Frame marks found in one buffer, then a buffer of the same size whose first
+// record claims more bytes than there are: nothing outside the buffer reaches
+// the codec, and the decode fails.
+TEST(DecodeImage, RecordRunningPastTheDataIsNeverFedAfterMarksOfAnotherBuffer) {
+  ContainerWriter w;
+  w.Header(HeaderFacts::Animated(16, 16, 70));
+  // The first record's payload size field: 3 bytes after its start.
+  const size_t firstSizeField = w.Bytes().size() + 3;
+  for (int k = 0; k < 70; ++k) w.Frame(ByteVector(8, static_cast<uint8_t>(k + 1)), 10);
+  const ByteVector a = w.Bytes();
+  ByteVector b = a;
+  const uint32_t huge = 0x10000000;
+  std::memcpy(&b[firstSizeField], &huge, sizeof huge);
+  ASSERT_NE(a, b);
+
+  Decoder dec(a);
+  ASSERT_NE(dec.handle(), nullptr);
+  int32_t delay = 0;
+  ASSERT_EQ(vellumGetDelayTime(dec.handle(), a.data(), static_cast<int32_t>(a.size()), 69, &delay),
+            VELLUM_OK);  // walks every frame and leaves marks behind
+  std::vector<uint8_t> pixels(16 * 16 * 4);
+  OutputBuffer out = {pixels.data(), 0, 16, 16, VELLUM_OUT_RGBA, 0};
+  EXPECT_EQ(vellumDecodeImage(dec.handle(), b.data(), static_cast<int32_t>(b.size()), 65, &out),
+            VELLUM_ERR_SHORT_DATA);
+}
+
 // The container walks through a real handle.
 TEST(ContainerExports, WalksWorkThroughAHandle) {
   const ByteVector stream = FixtureStream("anim_ponly_5f_64x48.hevc");
