@@ -49,7 +49,7 @@ bool ReadRecord(ByteReader& r, const uint8_t* data, int64_t at, Record* record) 
 // reordering gets a drain right after the call. Pictures of earlier records
 // that come out meanwhile carry their own tags and are not taken.
 [[nodiscard]] ResultCode FeedRecord(DecodeContext* ctx, const Record& record, bool* drained) {
-  int32_t before = ctx->picturesDelivered;
+  const int32_t before = ctx->picturesDelivered;
   ctx->recordTag = ctx->recordTag == UINT32_MAX ? 1 : ctx->recordTag + 1;
   if (ctx->codec->Decode(record.payload, static_cast<int32_t>(record.payloadSize), ctx->recordTag,
                          0) == 0) {
@@ -69,7 +69,7 @@ bool ReadRecord(ByteReader& r, const uint8_t* data, int64_t at, Record* record) 
 void RestartWalk(DecodeContext* ctx) {
   ctx->walkPos = ctx->bodyOffset;
   ctx->walkIndex = 0;
-  ctx->recordsFed += ctx->recordsFed & 1;
+  CloseFrameCount(ctx);
 }
 
 // Feeds every frame from the walk position through frameIndex, whose records
@@ -77,7 +77,7 @@ void RestartWalk(DecodeContext* ctx) {
 // whatever the result.
 [[nodiscard]] ResultCode FeedFrames(DecodeContext* ctx, const uint8_t* data, int32_t size,
                                     int32_t frameIndex, int32_t* frameDelay, bool* drained) {
-  const bool animated = ctx->imageType == 3 || ctx->imageType == 4;
+  const bool animated = IsAnimated(*ctx);
   ByteReader r(data, size);
   do {
     uint16_t tag = 0;
@@ -102,18 +102,18 @@ void RestartWalk(DecodeContext* ctx) {
     ResultCode fed = FeedRecord(ctx, colour, drained);
     if (fed != OK) return fed;
     if (ctx->pictureStatus != 0) return Fail(static_cast<ResultCode>(ctx->pictureStatus));
-    ctx->recordsFed += 1;
+    CountRecordFed(ctx);
     ctx->walkPos += static_cast<int32_t>(colour.span);
 
     Record alpha = {nullptr, 0, 0};
-    if (ctx->hasAlpha && (ctx->recordsFed & 1)) {
+    if (AlphaRecordPending(*ctx)) {
       if (!ReadRecord(r, data, ctx->walkPos, &alpha) || alpha.payloadSize >= kPayloadSizeLimit) {
         RestartWalk(ctx);
         return Fail(ERR_CORRUPT);
       }
       (void)ctx->codec->Control(CTRL_LUMA_ONLY_NEXT, nullptr, 0);  // always accepted
       fed = FeedRecord(ctx, alpha, drained);
-      ctx->recordsFed += 1;
+      CountRecordFed(ctx);
       ctx->walkPos += static_cast<int32_t>(alpha.span);
       if (fed == OK && ctx->pictureStatus != 0) {
         fed = Fail(static_cast<ResultCode>(ctx->pictureStatus));
@@ -124,8 +124,8 @@ void RestartWalk(DecodeContext* ctx) {
       }
     }
     if (!ctx->hasAlpha || alpha.payload) {
-      NoteFedFrame(ctx, ctx->walkIndex, framePos, colour.payload, colour.payloadSize,
-                   alpha.payload, alpha.payloadSize);
+      NoteFedFrame(ctx, ctx->walkIndex, framePos, colour.payload, colour.payloadSize, alpha.payload,
+                   alpha.payloadSize);
     }
     ctx->walkIndex += 1;
   } while (ctx->walkIndex <= frameIndex);

@@ -30,7 +30,7 @@ ResultCode SkipFrameRecord(ByteReader& r, int64_t* pos) {
 // Every segment from bodyOffset to the end of the data is searched, frames
 // included; the tag comparison comes first, so any 16-bit tag can be asked
 // for. InfoRecord after the header: +0 tag, +2 length (16 bit), +4 body.
-ResultCode WalkAdditionalInfo(const DecodeContext* ctx, const uint8_t* data, int32_t size,
+ResultCode WalkAdditionalInfo(const FrameCursor* ctx, const uint8_t* data, int32_t size,
                               uint32_t tag, uint8_t** infoData, int32_t* infoSize) {
   ByteReader r(data, size);
   int64_t pos = ctx->bodyOffset;

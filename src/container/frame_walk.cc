@@ -20,10 +20,6 @@ namespace {
 //                payload at +payloadOffset; next segment at +payloadOffset+payloadSize
 //   InfoRecord   +0 tag, +2 length (16 bit), body; next segment at +4+length
 
-bool IsAnimated(const DecodeContext& ctx) {
-  return ctx.imageType == 3 || ctx.imageType == 4;
-}
-
 // Steps over one FrameRecord at *pos as the frame locate does: its fixed
 // fields (firstBytes of them) must lie inside, its payloadSize must be
 // neither 0 nor from 2^31, and it must end inside the data.
@@ -55,7 +51,7 @@ bool DelayStepFrameRecord(ByteReader& r, int64_t* pos, uint16_t* delay) {
 
 // Clears the marks, and the restart points of the image decode, when the
 // buffer is shorter than the one they were found in; false then.
-bool CheckMarks(DecodeContext* ctx, int32_t size) {
+bool CheckMarks(FrameCursor* ctx, int32_t size) {
   const bool kept = size >= ctx->frameMarkSize;
   if (!kept) {
     for (int32_t& mark : ctx->frameMarks) mark = 0;
@@ -73,7 +69,7 @@ bool CheckMarks(DecodeContext* ctx, int32_t size) {
 
 // Where a walk for frameIndex may begin: the latest mark not after it, else
 // the first frame.
-void NearestMark(const DecodeContext& ctx, int32_t frameIndex, int64_t* pos, int32_t* count) {
+void NearestMark(const FrameCursor& ctx, int32_t frameIndex, int64_t* pos, int32_t* count) {
   for (int32_t m = frameIndex / kFrameMarkSpacing; m > 0; --m) {
     if (ctx.frameMarks[m] != 0) {
       *pos = ctx.frameMarks[m];
@@ -87,7 +83,7 @@ void NearestMark(const DecodeContext& ctx, int32_t frameIndex, int64_t* pos, int
 
 // Frame `count` begins at pos, every record before it having passed the
 // locate's checks.
-void NoteFrameStart(DecodeContext* ctx, int32_t count, int64_t pos) {
+void NoteFrameStart(FrameCursor* ctx, int32_t count, int64_t pos) {
   if (count % kFrameMarkSpacing != 0 || count / kFrameMarkSpacing >= kFrameMarks) return;
   if (pos <= 0 || pos > INT32_MAX) return;
   ctx->frameMarks[count / kFrameMarkSpacing] = static_cast<int32_t>(pos);
@@ -103,7 +99,7 @@ bool LocateAccepts(ByteReader& r, int64_t pos) {
 
 }  // namespace
 
-ResultCode LocateFrame(DecodeContext* ctx, const uint8_t* data, int32_t size, int32_t frameIndex) {
+ResultCode LocateFrame(FrameCursor* ctx, const uint8_t* data, int32_t size, int32_t frameIndex) {
   const int32_t limit = IsAnimated(*ctx) ? ctx->frameCount : ctx->stillFrameLimit;
   if (frameIndex < 0 || frameIndex >= limit) return ERR_INVALID;
 
@@ -153,8 +149,8 @@ ResultCode LocateFrame(DecodeContext* ctx, const uint8_t* data, int32_t size, in
   return OK;
 }
 
-ResultCode WalkDelayTime(DecodeContext* ctx, const uint8_t* data, int32_t size,
-                         int32_t frameIndex, int32_t* delay) {
+ResultCode WalkDelayTime(FrameCursor* ctx, const uint8_t* data, int32_t size, int32_t frameIndex,
+                         int32_t* delay) {
   if (delay == nullptr) return ERR_INVALID;
   if (!IsAnimated(*ctx) || frameIndex < 0 || frameIndex >= ctx->frameCount) {
     *delay = -1;

@@ -3,8 +3,8 @@
 // chroma upsampled two output rows at a time.
 #include "output/picture_444.h"
 
+#include "base/allocator.h"
 #include "output/convert_routines.h"
-#include "platform/allocator.h"
 
 namespace vellum {
 
@@ -22,7 +22,7 @@ Picture444::Picture444() noexcept
       rows_(nullptr) {}
 
 Picture444::~Picture444() {
-  platform::Free(rows_);
+  base::Free(rows_);
 }
 
 bool Picture444::Prepare(int32_t chromaIdc, const uint8_t* srcY, const uint8_t* srcU,
@@ -35,9 +35,9 @@ bool Picture444::Prepare(int32_t chromaIdc, const uint8_t* srcY, const uint8_t* 
   } else if (chromaIdc == CHROMA_420) {
     const int32_t evenWidth = (width + 1) & ~1;
     if (srcStride < evenWidth || !upsample) return false;
-    platform::Free(rows_);
+    base::Free(rows_);
     // Two output rows of U and V: at most 4 x 65535 bytes.
-    rows_ = static_cast<uint8_t*>(platform::AllocArray(4, width));
+    rows_ = static_cast<uint8_t*>(base::AllocArray(4, width));
     if (!rows_) return false;
     chroma420_ = true;
     chromaStride_ = static_cast<size_t>(srcStride / 2);

@@ -13,7 +13,7 @@
 #include "codec/codec_test_support.h"
 #include "platform/processor_override.h"
 #include "reference/reference_decoder.h"
-#include "vellumCodec.h"
+#include "vellum/vellumCodec.h"
 
 namespace vellum {
 namespace {
