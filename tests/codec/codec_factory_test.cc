@@ -2,6 +2,8 @@
 // The factory exports and allocation failures of the codec objects.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include <vector>
 
 #include "base/allocator.h"
@@ -101,7 +103,10 @@ TEST_P(CodecOpenFailureTest, FailedOpenLeavesObjectClosed) {
   releaseX(x);
 }
 
-INSTANTIATE_TEST_SUITE_P(Allocations, CodecOpenFailureTest, ::testing::Values(0L, 1L));
+INSTANTIATE_TEST_SUITE_P(Allocations, CodecOpenFailureTest, ::testing::Values(0L, 1L),
+                         [](const auto& info) {
+                           return "allocation_" + std::to_string(info.param) + "_fails";
+                         });
 
 TEST_F(CodecFactoryTest, AllocationFailureInDecodeFailsThatCallOnly) {
   const std::vector<uint8_t> stream = LoadFixture("still_420_102x76.hevc");
