@@ -63,7 +63,7 @@ void RestartWalk(DecodeContext* ctx) {
   do {
     int64_t pos = ctx->walkPos;
     FrameStep step;
-    const ResultCode rc = NextFrame(*ctx, r, &pos, kFeedPolicy, &step);
+    const ResultCode rc = NextFrame<kFeedPolicy>(*ctx, r, &pos, &step);
     // Past the InfoRecords stepped over; at the frame's first record.
     ctx->walkPos = static_cast<int32_t>(rc == OK ? step.colour.at : pos);
     if (rc == ERR_CORRUPT) return Fail(rc);

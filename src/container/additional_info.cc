@@ -40,7 +40,7 @@ ResultCode WalkAdditionalInfo(const FrameCursor* ctx, const uint8_t* data, int32
 
     if (segmentTag == kTagFrameRecord) {
       FrameStep step;
-      const ResultCode rc = NextFrame(*ctx, r, &pos, kInfoPolicy, &step);
+      const ResultCode rc = NextFrame<kInfoPolicy>(*ctx, r, &pos, &step);
       if (rc != OK) return rc;
       continue;
     }

@@ -81,9 +81,9 @@ ResultCode LocateFrame(FrameCursor* ctx, const uint8_t* data, int32_t size, int3
   // The image decode driver reads the delay of each frame's first record in
   // an animated image without checking again, so the locate policy checks
   // those 9 bytes.
-  FrameStep step{};
+  FrameStep step;
   while (count <= frameIndex) {
-    const ResultCode rc = NextFrame(*ctx, r, &pos, kLocatePolicy, &step);
+    const ResultCode rc = NextFrame<kLocatePolicy>(*ctx, r, &pos, &step);
     if (rc != OK) return rc;
     ++count;
     NoteFrameStart(ctx, count, pos);
@@ -117,17 +117,19 @@ ResultCode WalkDelayTime(FrameCursor* ctx, const uint8_t* data, int32_t size, in
 
   // Marks are added only while every record so far would pass the locate.
   bool locateClean = true;
-  FrameStep step{};
+  uint16_t value = 0;
+  FrameStep step;
   while (count <= frameIndex) {
-    const ResultCode rc = NextFrame(*ctx, r, &pos, kDelayPolicy, &step);
+    const ResultCode rc = NextFrame<kDelayPolicy>(*ctx, r, &pos, &step);
     if (rc == ERR_SHORT_DATA) *delay = -1;
     if (rc != OK) return rc;  // ERR_CORRUPT leaves *delay as the caller had it
     locateClean =
         locateClean && step.colour.locateAccepts && (!ctx->hasAlpha || step.alpha.locateAccepts);
     ++count;
     if (locateClean) NoteFrameStart(ctx, count, pos);
+    value = step.delay;
   }
-  *delay = step.delay;
+  *delay = value;
   return OK;
 }
 

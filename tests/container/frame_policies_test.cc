@@ -78,23 +78,24 @@ std::vector<PolicyCase> Cases() {
 
 class FramePolicyTest : public ::testing::TestWithParam<PolicyCase> {};
 
-ResultCode Step(const PolicyCase& c, const FramePolicy& policy, FrameStep* step, int64_t* pos) {
+template <const FramePolicy& kPolicy>
+ResultCode Step(const PolicyCase& c, FrameStep* step, int64_t* pos) {
   FrameCursor cursor{};
   cursor.imageType = c.imageType;
   cursor.hasAlpha = (c.imageType == 1 || c.imageType == 4) ? c.imageType : 0;
   ByteReader r(c.data.data(), static_cast<int64_t>(c.data.size()));
   *pos = 0;
-  return NextFrame(cursor, r, pos, policy, step);
+  return NextFrame<kPolicy>(cursor, r, pos, step);
 }
 
 TEST_P(FramePolicyTest, EachWalkJudgesTheFrameByItsOwnRules) {
   const PolicyCase& c = GetParam();
   FrameStep step;
   int64_t pos = 0;
-  EXPECT_EQ(Step(c, kLocatePolicy, &step, &pos), c.locate) << "locate";
-  EXPECT_EQ(Step(c, kDelayPolicy, &step, &pos), c.delay) << "delay walk";
-  EXPECT_EQ(Step(c, kInfoPolicy, &step, &pos), c.info) << "additional-info walk";
-  EXPECT_EQ(Step(c, kFeedPolicy, &step, &pos), c.feed) << "feed";
+  EXPECT_EQ(Step<kLocatePolicy>(c, &step, &pos), c.locate) << "locate";
+  EXPECT_EQ(Step<kDelayPolicy>(c, &step, &pos), c.delay) << "delay walk";
+  EXPECT_EQ(Step<kInfoPolicy>(c, &step, &pos), c.info) << "additional-info walk";
+  EXPECT_EQ(Step<kFeedPolicy>(c, &step, &pos), c.feed) << "feed";
   if (c.feed == OK) {
     EXPECT_EQ(step.alphaResult, c.feedAlpha) << "feed, alpha record";
   }
@@ -110,21 +111,25 @@ TEST(FrameStepTest, ReturnsBothRecordsTheDelayAndThePositionAfterTheFrame) {
   FrameCursor cursor{};
   cursor.imageType = 4;
   cursor.hasAlpha = 4;
-  for (const FramePolicy* policy : {&kLocatePolicy, &kDelayPolicy, &kFeedPolicy}) {
+  const auto check = [&](auto step, uint16_t delay, const char* walk) {
+    SCOPED_TRACE(walk);
     ByteReader r(data.data(), static_cast<int64_t>(data.size()));
     int64_t pos = 0;
-    FrameStep step;
-    ASSERT_EQ(NextFrame(cursor, r, &pos, *policy, &step), OK);
+    FrameStep got;
+    ASSERT_EQ(step(cursor, r, &pos, &got), OK);
     EXPECT_EQ(pos, static_cast<int64_t>(data.size()));
-    EXPECT_EQ(step.colour.at, 6);
-    EXPECT_EQ(step.colour.payload, data.data() + 6 + 9);
-    EXPECT_EQ(step.colour.payloadSize, 2u);
-    EXPECT_EQ(step.alpha.at, 6 + 11);
-    EXPECT_EQ(step.alpha.payload, data.data() + 6 + 11 + 7);
-    EXPECT_EQ(step.alpha.payloadSize, 1u);
-    // The locate checks the delay's bytes but has no use for the value.
-    EXPECT_EQ(step.delay, policy == &kLocatePolicy ? 0 : 0x1234);
-  }
+    EXPECT_EQ(got.colour.at, 6);
+    EXPECT_EQ(got.colour.payload, data.data() + 6 + 9);
+    EXPECT_EQ(got.colour.payloadSize, 2u);
+    EXPECT_EQ(got.alpha.at, 6 + 11);
+    EXPECT_EQ(got.alpha.payload, data.data() + 6 + 11 + 7);
+    EXPECT_EQ(got.alpha.payloadSize, 1u);
+    EXPECT_EQ(got.delay, delay);
+  };
+  // The locate checks the delay's bytes but has no use for the value.
+  check(NextFrame<kLocatePolicy>, 0, "locate");
+  check(NextFrame<kDelayPolicy>, 0x1234, "delay walk");
+  check(NextFrame<kFeedPolicy>, 0x1234, "feed");
 }
 
 TEST(FrameStepTest, AFaultLeavesThePositionAtTheFrameAfterTheInfoRecords) {
@@ -133,7 +138,7 @@ TEST(FrameStepTest, AFaultLeavesThePositionAtTheFrameAfterTheInfoRecords) {
   ByteReader r(data.data(), static_cast<int64_t>(data.size()));
   int64_t pos = 0;
   FrameStep step;
-  EXPECT_EQ(NextFrame(cursor, r, &pos, kLocatePolicy, &step), ERR_SHORT_DATA);
+  EXPECT_EQ(NextFrame<kLocatePolicy>(cursor, r, &pos, &step), ERR_SHORT_DATA);
   EXPECT_EQ(pos, 6);
 }
 
