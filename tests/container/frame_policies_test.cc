@@ -142,5 +142,25 @@ TEST(FrameStepTest, AFaultLeavesThePositionAtTheFrameAfterTheInfoRecords) {
   EXPECT_EQ(pos, 6);
 }
 
+// The count of records fed only grows; past INT32_MAX it goes on even and
+// positive, so the colour/alpha rule and "something was fed" still hold.
+TEST(FrameCursorTest, RecordsFedGoesOnPastInt32MaxWithItsParity) {
+  FrameCursor cursor{};
+  cursor.hasAlpha = 1;
+  cursor.recordsFed = INT32_MAX - 1;
+  CountRecordFed(&cursor);  // a colour record
+  EXPECT_EQ(cursor.recordsFed, INT32_MAX);
+  EXPECT_TRUE(AlphaRecordPending(cursor));
+  CountRecordFed(&cursor);  // its alpha record
+  EXPECT_EQ(cursor.recordsFed, 2);
+  EXPECT_FALSE(AlphaRecordPending(cursor));
+  cursor.recordsFed = INT32_MAX;
+  CloseFrameCount(&cursor);
+  EXPECT_EQ(cursor.recordsFed, 2);
+  cursor.hasAlpha = 0;
+  cursor.recordsFed = 3;
+  EXPECT_FALSE(AlphaRecordPending(cursor)) << "no alpha plane, no alpha record";
+}
+
 }  // namespace
 }  // namespace vellum::test
