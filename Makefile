@@ -6,7 +6,11 @@
 # fuzz harness for FUZZ_SECONDS (`make check-fuzz`). `make check-targets`
 # builds and tests the other targets and compares their decoded bytes with the
 # x86-64 build's.
+# The build targets never install anything: `make deps` (and deps-system,
+# deps-i386, deps-win32) do, and `make check`, `make check-targets` and
+# `make demo` run them first.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+MAKEFLAGS += --no-print-directory
 BUILD ?= build
 CMAKE_FLAGS ?=
 # The project's own checks turn warnings into errors; plain builds do not.
@@ -45,27 +49,27 @@ test_tree = cd $(BUILD)/$(1) && $(2) ctest --output-on-failure -j $(JOBS)
 SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-build: deps
+build:
 	$(call build_tree,release,-DCMAKE_BUILD_TYPE=RelWithDebInfo)
 
-build-asan: deps
+build-asan:
 	$(call build_tree,asan,-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLUM_SANITIZE=ON \
 	  -DVELLUM_BUILD_BENCHMARKS=OFF)
 
-build-system: deps-system
+build-system:
 	$(call build_tree,system,-DCMAKE_BUILD_TYPE=Release -DVELLUM_LIBAVCODEC=system)
 
-build-portable: deps
+build-portable:
 	$(call build_tree,portable,-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLUM_ENABLE_SIMD=OFF \
 	  -DVELLUM_BUILD_BENCHMARKS=OFF)
 
-build-i386: deps-i386
+build-i386:
 	$(call build_tree,i386,-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchains/i686-linux-gnu.cmake \
 	  -DVELLUM_BUILD_BENCHMARKS=OFF)
 
 # The DLL for 32-bit Windows, cross-built with mingw-w64; its tests run under
 # wine in a wine prefix of the build tree.
-build-win32: deps-win32
+build-win32:
 	$(call build_tree,win32,-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchains/i686-w64-mingw32.cmake)
 
 test: build
@@ -105,14 +109,15 @@ check-digests: test test-system test-portable digests-release digests-system dig
 	  $(BUILD)/system/decode-digests.txt $(BUILD)/portable/decode-digests.txt
 
 check: WERROR = ON
-check: test test-asan test-system test-portable check-digests
+check: deps deps-system test test-asan test-system test-portable check-digests
+	@echo "make check: passed (release, asan, system and portable tests; their decoded bytes agree$(if $(HAVE_CLANG),; every fuzz harness $(FUZZ_SECONDS) s,; no fuzz run without clang))"
 
 # One leg per further target; each installs what it needs, runs the target's
 # tests and compares its decoded bytes with the x86-64 build's.
-check-i386: test-i386 build digests-release digests-i386
+check-i386: deps deps-i386 test-i386 build digests-release digests-i386
 	./scripts/compare-digests.sh $(BUILD)/release/decode-digests.txt $(BUILD)/i386/decode-digests.txt
 
-check-win32: test-win32 build digests-release digests-win32
+check-win32: deps deps-win32 test-win32 build digests-release digests-win32
 	./scripts/compare-digests.sh $(BUILD)/release/decode-digests.txt $(BUILD)/win32/decode-digests.txt
 
 # A short run of every fuzz harness, part of check when clang is installed.
@@ -128,8 +133,9 @@ endif
 TARGET_CHECKS = check-i386 check-win32
 check-targets: WERROR = ON
 check-targets: $(TARGET_CHECKS)
+	@echo "make check-targets: passed (i386 and Windows DLL tests; their decoded bytes agree with x86-64's)"
 
-demo: build
+demo: deps-build build
 	./scripts/demo.sh $(BUILD)/release
 
 bench: build

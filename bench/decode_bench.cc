@@ -20,7 +20,7 @@ extern "C" {
 
 #include "reference/reference_decoder.h"
 #include "support/container_writer.h"
-#include "vellumDecoder.h"
+#include "vellum/vellumDecoder.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "support/container_writer.h"
-#include "vellumDecoder.h"
+#include "vellum/vellumDecoder.h"
 
 namespace {
 

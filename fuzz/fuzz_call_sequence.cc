@@ -28,7 +28,7 @@
 #include "output/convert_table.h"
 #include "output_capture.h"
 #include "support/exact_buffer.h"
-#include "vellumDecoder.h"
+#include "vellum/vellumDecoder.h"
 
 namespace {
 
@@ -39,7 +39,6 @@ using vellum::test::ExactBuffer;
 constexpr size_t kHeaderBytes = 6;
 constexpr size_t kOps = 12;
 constexpr int64_t kMaxArea = int64_t{1} << 18;
-
 
 int32_t FrameIndex(uint8_t arg) {
   return (arg & 15) == 15 ? -1 : arg & 15;

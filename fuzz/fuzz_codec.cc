@@ -22,7 +22,7 @@
 #include "fuzz_check.h"
 #include "output_capture.h"
 #include "support/exact_buffer.h"
-#include "vellumCodec.h"
+#include "vellum/vellumCodec.h"
 
 namespace {
 

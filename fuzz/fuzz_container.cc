@@ -15,7 +15,7 @@
 
 #include "fuzz_check.h"
 #include "support/exact_buffer.h"
-#include "vellumDecoder.h"
+#include "vellum/vellumDecoder.h"
 
 namespace {
 

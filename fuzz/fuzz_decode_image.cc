@@ -25,10 +25,10 @@
 #include "api/decode_context.h"
 #include "fuzz_check.h"
 #include "image_input.h"
-#include "output_capture.h"
 #include "output/convert_table.h"
+#include "output_capture.h"
 #include "support/exact_buffer.h"
-#include "vellumDecoder.h"
+#include "vellum/vellumDecoder.h"
 
 namespace {
 
@@ -127,9 +127,8 @@ std::vector<Outcome> Run(const ByteVector& file, const ExactBuffer& exact, const
     if (q.second) {
       // A file still arriving: its first bytes only, in a block of their own.
       ExactBuffer part(file, q.prefix);
-      outcomes.push_back(DecodeInto(handle, part.data(), part.size(), q.secondFrame,
-                                    q.secondFormat, q.secondWidth, q.secondHeight, chroma444,
-                                    fill));
+      outcomes.push_back(DecodeInto(handle, part.data(), part.size(), q.secondFrame, q.secondFormat,
+                                    q.secondWidth, q.secondHeight, chroma444, fill));
     }
     vellumDecDestroy(handle);
   }

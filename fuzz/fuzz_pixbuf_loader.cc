@@ -18,7 +18,7 @@
 
 #include "fuzz_check.h"
 #include "pixbuf_loader.h"
-#include "vellumDecoder.h"
+#include "vellum/vellumDecoder.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "codec/access_unit_boundary.h"
 #include "codec/start_code_split.h"
 #include "support/container_writer.h"
-#include "vellumDecoder.h"
+#include "vellum/vellumDecoder.h"
 
 namespace vellum::fuzz {
 

@@ -34,7 +34,7 @@ if [ -n "$sanitize" ]; then
   export CFLAGS="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all"
   export LDFLAGS="-fsanitize=address,undefined"
 fi
-VELLUM_INCLUDE_DIR="$build/include" VELLUM_LIBRARY_DIR="$build/src/api" VELLUM_WERROR=1 \
+VELLUM_INCLUDE_DIR="$here/../include" VELLUM_LIBRARY_DIR="$build/src/api" VELLUM_WERROR=1 \
   "$venv/bin/python" -m pip install --quiet --no-index --no-build-isolation --no-deps \
   --force-reinstall "$work/src"
 if [ -n "$sanitize" ]; then

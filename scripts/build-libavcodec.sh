@@ -42,6 +42,7 @@ case "$1" in
 esac
 
 . "$(dirname "$0")/lib/source-build.sh"
+source_build_require nasm ${cc%% *}
 source_build_init ffmpeg "$1" "$2"
 shift 2
 

@@ -12,6 +12,17 @@
 #       applied and makes $work/build.
 #   source_build_done STAMP  removes $work and writes the stamp.
 #   patch_stamp  prints one line per patch: its name and hash.
+#   source_build_require COMMAND...  fails, naming `make deps`, unless every
+#       COMMAND is installed: the build installs nothing itself.
+
+source_build_require() {
+  for c in "$@"; do
+    if ! command -v "$c" >/dev/null 2>&1; then
+      echo "$(basename "$0"): $c is not installed; run \`make deps\` (scripts/install-deps.sh) to install what the build needs" >&2
+      exit 1
+    fi
+  done
+}
 
 source_build_init() {
   pkg="$1"
@@ -24,6 +35,8 @@ source_build_init() {
   mkdir -p "$prefix"
   prefix=$(cd "$prefix" && pwd)
   work="$prefix.work"
+  # Unpacking Debian's source package (dpkg-dev, xz-utils) and patching it.
+  source_build_require apt-get dpkg-source xz flock patch
   src=$("$scripts/fetch-debian-source.sh" "$pkg" "$cache")
   version=$(sed -n '1s/^[^(]*(\([^)]*\)).*/\1/p' "$src/debian/changelog")
   patches=""

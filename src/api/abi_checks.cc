@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "vellumCodec.h"
-#include "vellumDecoder.h"
+#include "vellum/vellumCodec.h"
+#include "vellum/vellumDecoder.h"
 
 namespace {
 constexpr size_t kPtr = sizeof(void*);

@@ -3,11 +3,11 @@
 // conversion routines, and teardown.
 #include "context.h"
 
+#include "api/picture_callback.h"
+#include "base/allocator.h"
 #include "container/color_map.h"
 #include "container/header_walk.h"
 #include "output/convert_table.h"
-#include "output/picture_callback.h"
-#include "platform/allocator.h"
 
 namespace vellum {
 
@@ -80,7 +80,7 @@ ResultCode SetUpContext(DecodeContext* ctx, const HeaderInfo& info, CodecFactory
 }
 
 DecodeContext* CreateContext(const uint8_t* data, int32_t size) noexcept {
-  DecodeContext* ctx = platform::New<DecodeContext>();
+  DecodeContext* ctx = base::New<DecodeContext>();
   if (!ctx) return nullptr;
   ctx->outFormat = OUT_RGB24;
 
@@ -99,7 +99,7 @@ void DestroyContext(DecodeContext* ctx) noexcept {
     (void)ctx->codec->Close();  // 0 only when already closed
     DestroyCodec(ctx);
   }
-  platform::Delete(ctx);
+  base::Delete(ctx);
 }
 
 }  // namespace vellum

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
+#include "base/result_code.h"
 #include "decode_context.h"
-#include "result_code.h"
 
 namespace vellum {
 

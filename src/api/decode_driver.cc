@@ -9,7 +9,7 @@
 
 #include "container/byte_reader.h"
 #include "container/frame_walk.h"
-#include "container/segment.h"
+#include "container/next_frame.h"
 #include "restart_points.h"
 
 namespace vellum {
@@ -25,33 +25,13 @@ void Print(const char* message) {
   return code;
 }
 
-// A frame record's payload.
-struct Record {
-  const uint8_t* payload;
-  uint32_t payloadSize;
-  int64_t span;  // from the record's tag to the next segment
-};
-
-// The frame record at `at`, which must lie whole inside the data. The frame
-// locate may have started at a mark left by an earlier call, so the records
-// fed from the walk position are checked again here: a caller that passes
-// other bytes of the same size must not get a payload past the end fed to
-// the codec. A record that does not fit is reported as short data.
-bool ReadRecord(ByteReader& r, const uint8_t* data, int64_t at, Record* record) {
-  FrameHead head;
-  if (!ReadFrameHead(r, at, &head) || head.Span() > r.size() - at) return false;
-  record->payload = data + at + head.payloadOffset;
-  record->payloadSize = head.payloadSize;
-  record->span = head.Span();
-  return true;
-}
-
 // Decodes one record under a tag of its own. For the requested frame a record
 // must yield its own picture: a stream that holds pictures back for
 // reordering gets a drain right after the call. Pictures of earlier records
 // that come out meanwhile carry their own tags and are not taken.
-[[nodiscard]] ResultCode FeedRecord(DecodeContext* ctx, const Record& record, bool* drained) {
-  int32_t before = ctx->picturesDelivered;
+[[nodiscard]] ResultCode FeedRecord(DecodeContext* ctx, const FrameRecordView& record,
+                                    bool* drained) {
+  const int32_t before = ctx->picturesDelivered;
   ctx->recordTag = ctx->recordTag == UINT32_MAX ? 1 : ctx->recordTag + 1;
   if (ctx->codec->Decode(record.payload, static_cast<int32_t>(record.payloadSize), ctx->recordTag,
                          0) == 0) {
@@ -71,7 +51,7 @@ bool ReadRecord(ByteReader& r, const uint8_t* data, int64_t at, Record* record) 
 void RestartWalk(DecodeContext* ctx) {
   ctx->walkPos = ctx->bodyOffset;
   ctx->walkIndex = 0;
-  ctx->recordsFed += ctx->recordsFed & 1;
+  CloseFrameCount(ctx);
 }
 
 // Feeds every frame from the walk position through frameIndex, whose records
@@ -79,43 +59,37 @@ void RestartWalk(DecodeContext* ctx) {
 // whatever the result.
 [[nodiscard]] ResultCode FeedFrames(DecodeContext* ctx, const uint8_t* data, int32_t size,
                                     int32_t frameIndex, int32_t* frameDelay, bool* drained) {
-  const bool animated = ctx->imageType == 3 || ctx->imageType == 4;
   ByteReader r(data, size);
   do {
-    uint16_t tag = 0;
-    if (!ReadTag(r, ctx->walkPos, &tag)) return ERR_SHORT_DATA;
-    if (tag != kTagFrameRecord) {
-      uint16_t length = 0;
-      if (!ReadInfoLength(r, ctx->walkPos, &length)) return ERR_SHORT_DATA;
-      ctx->walkPos += length + static_cast<int32_t>(kInfoHeadBytes);
-      continue;
-    }
+    int64_t pos = ctx->walkPos;
+    FrameStep step;
+    const ResultCode rc = NextFrame<kFeedPolicy>(*ctx, r, &pos, &step);
+    // Past the InfoRecords stepped over; at the frame's first record.
+    ctx->walkPos = static_cast<int32_t>(rc == OK ? step.colour.at : pos);
+    if (rc == ERR_CORRUPT) return Fail(rc);
+    if (rc != OK) return rc;
     const int32_t framePos = ctx->walkPos;
-    Record colour;
-    if (!ReadRecord(r, data, ctx->walkPos, &colour)) return ERR_SHORT_DATA;
-    if (colour.payloadSize >= kPayloadSizeLimit) return Fail(ERR_CORRUPT);
-    if (animated) {
-      // The locate has checked the 9 bytes that hold the delay.
-      r.Seek(ctx->walkPos + kFrameFixedBytes);
-      *frameDelay = r.U16();
-    }
+    const FrameRecordView& colour = step.colour;
+    if (IsAnimated(*ctx)) *frameDelay = step.delay;
 
     ctx->isRequestedFrame = ctx->walkIndex == frameIndex ? 1 : 0;
     ResultCode fed = FeedRecord(ctx, colour, drained);
     if (fed != OK) return fed;
     if (ctx->pictureStatus != 0) return Fail(static_cast<ResultCode>(ctx->pictureStatus));
-    ctx->recordsFed += 1;
+    CountRecordFed(ctx);
     ctx->walkPos += static_cast<int32_t>(colour.span);
 
-    Record alpha = {nullptr, 0, 0};
-    if (ctx->hasAlpha && (ctx->recordsFed & 1)) {
-      if (!ReadRecord(r, data, ctx->walkPos, &alpha) || alpha.payloadSize >= kPayloadSizeLimit) {
+    const FrameRecordView& alpha = step.alpha;
+    bool alphaFed = false;
+    if (AlphaRecordPending(*ctx)) {
+      if (step.alphaResult != OK) {
         RestartWalk(ctx);
-        return Fail(ERR_CORRUPT);
+        return Fail(step.alphaResult);
       }
       (void)ctx->codec->Control(CTRL_LUMA_ONLY_NEXT, nullptr, 0);  // always accepted
       fed = FeedRecord(ctx, alpha, drained);
-      ctx->recordsFed += 1;
+      alphaFed = true;
+      CountRecordFed(ctx);
       ctx->walkPos += static_cast<int32_t>(alpha.span);
       if (fed == OK && ctx->pictureStatus != 0) {
         fed = Fail(static_cast<ResultCode>(ctx->pictureStatus));
@@ -125,9 +99,9 @@ void RestartWalk(DecodeContext* ctx) {
         return fed;
       }
     }
-    if (!ctx->hasAlpha || alpha.payload) {
+    if (!ctx->hasAlpha || alphaFed) {
       NoteFedFrame(ctx, ctx->walkIndex, framePos, colour.payload, colour.payloadSize,
-                   alpha.payload, alpha.payloadSize);
+                   alphaFed ? alpha.payload : nullptr, alphaFed ? alpha.payloadSize : 0);
     }
     ctx->walkIndex += 1;
   } while (ctx->walkIndex <= frameIndex);

@@ -1,6 +1,6 @@
 // Copyright (c) 2026, the vellumDecoder developers. BSD 2-Clause licence.
 // The exported decoding functions: argument guards in front of the workers.
-#include "vellumDecoder.h"
+#include "vellum/vellumDecoder.h"
 
 #include "container/additional_info.h"
 #include "container/color_map.h"

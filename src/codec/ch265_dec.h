@@ -8,7 +8,7 @@
 #include "codec/codec_object.h"
 #include "codec/decoder_session.h"
 #include "codec/hevc_handle.h"
-#include "vellumCodec.h"
+#include "vellum/vellumCodec.h"
 
 namespace vellum {
 

@@ -1,11 +1,11 @@
 // Copyright (c) 2026, the vellumDecoder developers. BSD 2-Clause licence.
 // The exported factories create, createX, release and releaseX.
+#include "base/allocator.h"
 #include "codec/ch265_dec.h"
 #include "codec/codec_object.h"
 #include "codec/h265_dec.h"
-#include "platform/allocator.h"
 #include "platform/stack_realign.h"
-#include "vellumCodec.h"
+#include "vellum/vellumCodec.h"
 
 namespace vellum {
 
@@ -13,7 +13,7 @@ namespace {
 
 template <typename Implementation, typename Interface>
 Interface* CreateCodec(Interface** codec) noexcept {
-  Interface* created = platform::New<Implementation>();
+  Interface* created = base::New<Implementation>();
   if (codec) *codec = created;
   return created;
 }

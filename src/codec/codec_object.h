@@ -3,16 +3,16 @@
 #ifndef VELLUM_CODEC_CODEC_OBJECT_H_
 #define VELLUM_CODEC_CODEC_OBJECT_H_
 
-#include "platform/allocator.h"
+#include "base/allocator.h"
 #include "platform/stack_realign.h"
-#include "vellumCodec.h"
+#include "vellum/vellumCodec.h"
 
 namespace vellum {
 
 // CodecObject<Derived, Interface> supplies what the interface's table layout needs of an
 // implementation. With the Windows layout that is slot 0, the destructor entry: it runs
 // ~Derived and, when bit 0 of flags is set, frees the object, which must then come from
-// platform::New. Elsewhere the interface's virtual destructor is enough.
+// base::New. Elsewhere the interface's virtual destructor is enough.
 template <typename Derived, typename Interface>
 class CodecObject : public Interface {
 #if VELLUM_WINDOWS_VTABLE
@@ -21,13 +21,13 @@ class CodecObject : public Interface {
   DeletingDestructor(unsigned int flags) noexcept override {
     Derived* self = static_cast<Derived*>(this);
     self->~Derived();
-    if (flags & 1u) platform::Free(self);
+    if (flags & 1u) base::Free(self);
     return self;
   }
 #endif
 };
 
-// Destroys an object made by platform::New through its interface and frees it.
+// Destroys an object made by base::New through its interface and frees it.
 template <typename Interface>
 void DestroyCodecObject(Interface* codec) noexcept {
   if (!codec) return;
@@ -38,7 +38,7 @@ void DestroyCodecObject(Interface* codec) noexcept {
   // allocated.
   void* storage = dynamic_cast<void*>(codec);
   codec->~Interface();
-  platform::Free(storage);
+  base::Free(storage);
 #endif
 }
 

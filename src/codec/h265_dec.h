@@ -9,7 +9,7 @@
 #include "codec/decoder_session.h"
 #include "codec/hevc_handle.h"
 #include "cpu/cpu_score.h"
-#include "vellumCodec.h"
+#include "vellum/vellumCodec.h"
 
 namespace vellum {
 

@@ -17,8 +17,8 @@ extern "C" {
 #include <libavutil/pixfmt.h>
 }
 
+#include "base/allocator.h"
 #include "codec/access_unit_boundary.h"
-#include "platform/allocator.h"
 
 namespace vellum {
 
@@ -34,7 +34,7 @@ struct PacketDeleter {
   void operator()(AVPacket* packet) const noexcept { av_packet_free(&packet); }
 };
 struct BytesDeleter {
-  void operator()(uint8_t* bytes) const noexcept { platform::Free(bytes); }
+  void operator()(uint8_t* bytes) const noexcept { base::Free(bytes); }
 };
 
 using ContextPtr = std::unique_ptr<AVCodecContext, ContextDeleter>;
@@ -146,7 +146,7 @@ struct HevcHandle {
 
   ~HevcHandle() {
     for (size_t i = 0; i < frameSlots; ++i) frames[i].~FramePtr();
-    platform::Free(frames);
+    base::Free(frames);
   }
 };
 
@@ -178,14 +178,14 @@ void DropUnits(HevcHandle* handle) noexcept {
 [[nodiscard]] AVFrame* NextSlot(HevcHandle* handle) noexcept {
   if (handle->count == handle->frameSlots) {
     const size_t slots = handle->frameSlots ? handle->frameSlots * 2 : 2;
-    auto* grown = static_cast<FramePtr*>(platform::AllocArray(slots, sizeof(FramePtr)));
+    auto* grown = static_cast<FramePtr*>(base::AllocArray(slots, sizeof(FramePtr)));
     if (!grown) return nullptr;
     for (size_t i = 0; i < handle->frameSlots; ++i) {
       new (&grown[i]) FramePtr(std::move(handle->frames[i]));
       handle->frames[i].~FramePtr();
     }
     for (size_t i = handle->frameSlots; i < slots; ++i) new (&grown[i]) FramePtr();
-    platform::Free(handle->frames);
+    base::Free(handle->frames);
     handle->frames = grown;
     handle->frameSlots = slots;
   }
@@ -270,7 +270,7 @@ void DiscardDecoderOutput(HevcHandle* handle) noexcept {
   if (needed > handle->unitCapacity) {
     size_t capacity = handle->unitCapacity ? handle->unitCapacity : 4096;
     while (capacity < needed) capacity = capacity > SIZE_MAX / 2 ? needed : capacity * 2;
-    auto* grown = static_cast<uint8_t*>(platform::Alloc(capacity));
+    auto* grown = static_cast<uint8_t*>(base::Alloc(capacity));
     if (!grown) return false;
     if (used) std::memcpy(grown, handle->unitBytes.get(), used);
     handle->unitBytes.reset(grown);
@@ -326,14 +326,14 @@ void CopyPlane(const uint8_t* source, ptrdiff_t sourceStride, size_t left, size_
 
 HevcHandle* hevcOpen() noexcept {
   SilenceLibavcodec();
-  HevcHandle* handle = platform::New<HevcHandle>();
+  HevcHandle* handle = base::New<HevcHandle>();
   if (!handle) return nullptr;
   handle->decoder = avcodec_find_decoder(AV_CODEC_ID_HEVC);
   handle->packet.reset(av_packet_alloc());
   if (handle->decoder) handle->context.reset(avcodec_alloc_context3(handle->decoder));
   AVCodecContext* context = handle->context.get();
   if (!handle->decoder || !handle->packet || !context) {
-    platform::Delete(handle);
+    base::Delete(handle);
     return nullptr;
   }
   context->log_level_offset = kLogLevelOffset;
@@ -345,7 +345,7 @@ HevcHandle* hevcOpen() noexcept {
   // libavcodec's own cropping would keep unaligned left columns.
   context->apply_cropping = 0;
   if (avcodec_open2(context, handle->decoder, nullptr) < 0) {
-    platform::Delete(handle);
+    base::Delete(handle);
     return nullptr;
   }
   return handle;
@@ -443,7 +443,7 @@ int32_t hevcCopyPicture(HevcHandle* handle, OutputPlanes* planes) noexcept {
 }
 
 void hevcClose(HevcHandle* handle) noexcept {
-  platform::Delete(handle);
+  base::Delete(handle);
 }
 
 }  // namespace vellum

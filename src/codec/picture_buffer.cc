@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/allocator.h"
 #include "codec/hevc_handle.h"
-#include "platform/allocator.h"
-#include "vellumCodec.h"
+#include "vellum/vellumCodec.h"
 
 namespace vellum {
 
@@ -61,7 +61,7 @@ PictureBuffer::~PictureBuffer() {
 
 bool PictureBuffer::Allocate(size_t bytes) noexcept {
   Release();
-  data_ = static_cast<uint8_t*>(platform::Alloc(bytes));
+  data_ = static_cast<uint8_t*>(base::Alloc(bytes));
   if (!data_) return false;
   size_ = bytes;
   return true;
@@ -69,16 +69,16 @@ bool PictureBuffer::Allocate(size_t bytes) noexcept {
 
 bool PictureBuffer::Reserve(size_t bytes) noexcept {
   if (bytes <= size_ && data_) return true;
-  auto* grown = static_cast<uint8_t*>(platform::Alloc(bytes));
+  auto* grown = static_cast<uint8_t*>(base::Alloc(bytes));
   if (!grown) return false;
-  platform::Free(data_);
+  base::Free(data_);
   data_ = grown;
   size_ = bytes;
   return true;
 }
 
 void PictureBuffer::Release() noexcept {
-  platform::Free(data_);
+  base::Free(data_);
   data_ = nullptr;
   size_ = 0;
 }

@@ -5,32 +5,15 @@
 #include <cstdint>
 
 #include "container/byte_reader.h"
+#include "container/next_frame.h"
 #include "container/segment.h"
 
 namespace vellum {
 
-namespace {
-
-// Steps over one FrameRecord at *pos: its 7 fixed bytes must lie inside, its
-// payloadSize must be below 2^31 and the record at least 7 bytes long, and it
-// must end inside the data.
-ResultCode SkipFrameRecord(ByteReader& r, int64_t* pos) {
-  FrameHead head{};
-  if (!ReadFrameHead(r, *pos, &head)) return ERR_SHORT_DATA;
-  if (head.payloadSize >= kPayloadSizeLimit || head.Span() < kFrameFixedBytes) {
-    return ERR_CORRUPT;
-  }
-  if (head.Span() > r.size() - *pos) return ERR_SHORT_DATA;
-  *pos += head.Span();
-  return OK;
-}
-
-}  // namespace
-
 // Every segment from bodyOffset to the end of the data is searched, frames
 // included; the tag comparison comes first, so any 16-bit tag can be asked
 // for. InfoRecord after the header: +0 tag, +2 length (16 bit), +4 body.
-ResultCode WalkAdditionalInfo(const DecodeContext* ctx, const uint8_t* data, int32_t size,
+ResultCode WalkAdditionalInfo(const FrameCursor* ctx, const uint8_t* data, int32_t size,
                               uint32_t tag, uint8_t** infoData, int32_t* infoSize) {
   ByteReader r(data, size);
   int64_t pos = ctx->bodyOffset;
@@ -56,8 +39,8 @@ ResultCode WalkAdditionalInfo(const DecodeContext* ctx, const uint8_t* data, int
     }
 
     if (segmentTag == kTagFrameRecord) {
-      ResultCode rc = SkipFrameRecord(r, &pos);
-      if (rc == OK && ctx->hasAlpha) rc = SkipFrameRecord(r, &pos);
+      FrameStep step;
+      const ResultCode rc = NextFrame<kInfoPolicy>(*ctx, r, &pos, &step);
       if (rc != OK) return rc;
       continue;
     }

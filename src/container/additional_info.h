@@ -5,14 +5,14 @@
 
 #include <cstdint>
 
-#include "decode_context.h"
-#include "result_code.h"
+#include "base/result_code.h"
+#include "container/frame_cursor.h"
 
 namespace vellum {
 
 // Finds the first segment after the header whose 16-bit tag equals `tag`; on
 // OK *infoData points at its body inside data and *infoSize is its length.
-[[nodiscard]] ResultCode WalkAdditionalInfo(const DecodeContext* ctx, const uint8_t* data,
+[[nodiscard]] ResultCode WalkAdditionalInfo(const FrameCursor* ctx, const uint8_t* data,
                                             int32_t size, uint32_t tag, uint8_t** infoData,
                                             int32_t* infoSize);
 

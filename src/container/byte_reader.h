@@ -19,6 +19,7 @@ class ByteReader {
       : data_(data), size_(data != nullptr && size > 0 ? size : 0) {}
 
   int64_t size() const { return size_; }
+  const uint8_t* data() const { return data_; }
   int64_t pos() const { return pos_; }
   int64_t left() const { return size_ - pos_; }
   bool failed() const { return failed_; }

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "base/allocator.h"
 #include "container/byte_reader.h"
 #include "container/segment.h"
-#include "platform/allocator.h"
 
 namespace vellum {
 
@@ -33,7 +33,7 @@ constexpr int32_t kBitDepth = 8;
 
 }  // namespace
 
-ResultCode ReadColorMap(DecodeContext* ctx, const uint8_t* data, int32_t size, ColorMap** map) {
+ResultCode ReadColorMap(OwnedColorMap* ctx, const uint8_t* data, int32_t size, ColorMap** map) {
   if (data == nullptr || size < kMinSize) return ERR_SHORT_DATA;
   ByteReader r(data, size);
   if (!HasMagic(r)) return ERR_CORRUPT;
@@ -57,12 +57,12 @@ ResultCode ReadColorMap(DecodeContext* ctx, const uint8_t* data, int32_t size, C
 
   // The new record is obtained before the old map is released, so that a
   // failed allocation leaves the caller's previous map valid.
-  auto* record = static_cast<ColorMap*>(platform::Alloc(sizeof(ColorMap)));
+  auto* record = static_cast<ColorMap*>(base::Alloc(sizeof(ColorMap)));
   if (record == nullptr) return ERR_INVALID;
   record->colorCount = count;
   record->bitDepth = kBitDepth;
   record->flag = 0;
-  record->colors = static_cast<uint8_t*>(platform::Alloc(static_cast<size_t>(tableBytes)));
+  record->colors = static_cast<uint8_t*>(base::Alloc(static_cast<size_t>(tableBytes)));
   if (record->colors != nullptr) {
     std::memcpy(record->colors, data + kTableOffset, static_cast<size_t>(tableBytes));
   }
@@ -73,10 +73,10 @@ ResultCode ReadColorMap(DecodeContext* ctx, const uint8_t* data, int32_t size, C
   return OK;
 }
 
-void FreeColorMap(DecodeContext* ctx) noexcept {
+void FreeColorMap(OwnedColorMap* ctx) noexcept {
   if (ctx->colorMap == nullptr) return;
-  platform::Free(ctx->colorMap->colors);
-  platform::Free(ctx->colorMap);
+  base::Free(ctx->colorMap->colors);
+  base::Free(ctx->colorMap);
   ctx->colorMap = nullptr;
 }
 

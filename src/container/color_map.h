@@ -6,18 +6,24 @@
 
 #include <cstdint>
 
-#include "decode_context.h"
-#include "result_code.h"
+#include "base/result_code.h"
+#include "vellum/vellumDecoder.h"
 
 namespace vellum {
 
+// The colour map a decoder context hands out and owns: null, or the map
+// the last read built, on the C heap.
+struct OwnedColorMap {
+  ColorMap* colorMap;
+};
+
 // Builds a new ColorMap from the table at file offset 25 (header first, at
-// offset 6), replacing the context's previous one, and points *map at it.
-[[nodiscard]] ResultCode ReadColorMap(DecodeContext* ctx, const uint8_t* data, int32_t size,
+// offset 6), replacing the previous one, and points *map at it.
+[[nodiscard]] ResultCode ReadColorMap(OwnedColorMap* ctx, const uint8_t* data, int32_t size,
                                       ColorMap** map);
 
-// Frees the context's colour map, if any, and clears the field.
-void FreeColorMap(DecodeContext* ctx) noexcept;
+// Frees the owned colour map, if any, and clears the field.
+void FreeColorMap(OwnedColorMap* ctx) noexcept;
 
 }  // namespace vellum
 

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "decode_context.h"
-#include "result_code.h"
+#include "base/result_code.h"
+#include "container/frame_cursor.h"
 
 namespace vellum {
 
@@ -15,13 +15,13 @@ namespace vellum {
 // frame when frameIndex is below walkIndex) through frame frameIndex lies
 // complete in data[0..size). Changes the walk cache only by that reset; notes
 // the frame marks it passes and starts at the latest one that helps.
-[[nodiscard]] ResultCode LocateFrame(DecodeContext* ctx, const uint8_t* data, int32_t size,
+[[nodiscard]] ResultCode LocateFrame(FrameCursor* ctx, const uint8_t* data, int32_t size,
                                      int32_t frameIndex);
 
 // Delay value of frame frameIndex of an animated image, with the result of a
 // walk from the first frame; starts at the latest frame mark or walk position
 // before it and notes the marks it passes.
-[[nodiscard]] ResultCode WalkDelayTime(DecodeContext* ctx, const uint8_t* data, int32_t size,
+[[nodiscard]] ResultCode WalkDelayTime(FrameCursor* ctx, const uint8_t* data, int32_t size,
                                        int32_t frameIndex, int32_t* delay);
 
 }  // namespace vellum

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "result_code.h"
-#include "vellumDecoder.h"
+#include "base/result_code.h"
+#include "vellum/vellumDecoder.h"
 
 namespace vellum {
 

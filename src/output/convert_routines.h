@@ -16,6 +16,21 @@ enum ConvResult : uint32_t {
   CONV_NO_BUFFER = 0x80000005u,  // PremultiplyAlpha was given a null buffer
 };
 
+// Why a conversion did not run. The routines' callers see CONV_INVALID for
+// all of them (ConvResultOf); the reasons stay inside.
+enum class ConvertFault : int32_t {
+  kNone,
+  kNullPointer,   // y, u, v or out null
+  kEmpty,         // width or height 0
+  kChromaLayout,  // chromaIdc neither CHROMA_420 nor CHROMA_444
+  kShortStride,   // stride below the layout's minimum
+  kNoMemory,      // no memory for the 4:2:0 chroma rows
+};
+
+inline constexpr uint32_t ConvResultOf(ConvertFault fault) {
+  return fault == ConvertFault::kNone ? CONV_DONE : CONV_INVALID;
+}
+
 // Chroma layouts of the unbound converters.
 enum ChromaIdc : int32_t {
   CHROMA_420 = 1,

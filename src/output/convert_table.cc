@@ -1,67 +1,59 @@
 // Copyright (c) 2026, the vellumDecoder developers. BSD 2-Clause licence.
-// ConvertTable selection: portable routines in every slot, then the SSE2
-// converters where the processor has SSE2.
+// ConvertTable selection: the converter slots run the one picture loop over
+// the rows of the richest row set the processor runs.
 #include "output/convert_table.h"
 
 #include <cassert>
 
 #include "output/alpha_planes.h"
-#include "output/yuv_to_rgb.h"
-#if VELLUM_HAVE_SSE2
-#include "output/yuv_to_rgb_sse2.h"
-#endif
+#include "output/conversion_rows.h"
+#include "output/convert_picture.h"
 
 namespace vellum {
 namespace {
 
-// A converter with its chroma layout bound, as the table slots hold it.
-template <YuvConverter* kConverter, ChromaIdc kIdc>
+// A converter as the table slots hold it: layout, chroma layout and row set
+// bound; the rows for the range are chosen at each call.
+template <PixelLayout kLayout, ChromaIdc kIdc, RowSet kSet>
 uint32_t Bound(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* out, uint16_t width,
                uint16_t height, uint8_t fullRange, int32_t stride) noexcept {
-  return kConverter(kIdc, y, u, v, out, width, height, fullRange, stride);
+  return ConvResultOf(ConvertPicture(SelectRows(kLayout, fullRange != 0, kSet), kLayout, kIdc, y, u,
+                                     v, out, width, height, stride));
+}
+
+template <ChromaIdc kIdc, RowSet kSet>
+void BindConverters(ConvertTable* t) {
+  t->convBgr24 = Bound<LAYOUT_BGR24, kIdc, kSet>;
+  t->convRgb24 = Bound<LAYOUT_RGB24, kIdc, kSet>;
+  t->convRgba = Bound<LAYOUT_RGBA, kIdc, kSet>;
+  t->convBgra = Bound<LAYOUT_BGRA, kIdc, kSet>;
 }
 
 template <ChromaIdc kIdc>
-void BindPortable(ConvertTable* t) {
-  t->convBgr24 = Bound<YuvToBgr24, kIdc>;
-  t->convRgb24 = Bound<YuvToRgb24, kIdc>;
-  t->convRgba = Bound<YuvToRgba, kIdc>;
-  t->convBgra = Bound<YuvToBgra, kIdc>;
+void BindConverters(RowSet set, ConvertTable* t) {
+  switch (set) {
+    case RowSet::kPortable:
+      BindConverters<kIdc, RowSet::kPortable>(t);
+      break;
+    case RowSet::kSse2:
+      BindConverters<kIdc, RowSet::kSse2>(t);
+      break;
+  }
 }
-
-#if VELLUM_HAVE_SSE2
-template <ChromaIdc kIdc>
-void BindSse2(ConvertTable* t) {
-  t->convBgr24 = Bound<YuvToBgr24Sse2, kIdc>;
-  t->convRgb24 = Bound<YuvToRgb24Sse2, kIdc>;
-  t->convRgba = Bound<YuvToRgbaSse2, kIdc>;
-  t->convBgra = Bound<YuvToBgraSse2, kIdc>;
-}
-#endif
 
 }  // namespace
 
 ConvertTable SelectConvertTable(int32_t chroma444, const CpuFeatures& features) noexcept {
   ConvertTable t{};
+  const RowSet set = BestRowSet(features);
   if (chroma444) {
-    BindPortable<CHROMA_444>(&t);
+    BindConverters<CHROMA_444>(set, &t);
     t.writeAlpha = WriteAlpha444;
   } else {
-    BindPortable<CHROMA_420>(&t);
+    BindConverters<CHROMA_420>(set, &t);
     t.writeAlpha = WriteAlpha420;
   }
   t.premultiply = PremultiplyAlpha;
-#if VELLUM_HAVE_SSE2
-  if (features.sse2) {
-    if (chroma444) {
-      BindSse2<CHROMA_444>(&t);
-    } else {
-      BindSse2<CHROMA_420>(&t);
-    }
-  }
-#else
-  (void)features;
-#endif
   assert(t.convBgr24 && t.convRgb24 && t.convRgba && t.convBgra && t.writeAlpha && t.premultiply);
   return t;
 }

@@ -22,28 +22,22 @@ bool HasAlphaBytes(int32_t format) {
   return format == OUT_RGBA || format == OUT_BGRA || format == OUT_RGBA_PREMULTIPLIED;
 }
 
-// The driver counts the colour record before the alpha record is decoded,
-// so an odd count means the alpha-plane picture.
-bool IsAlphaPicture(const DecodeContext& ctx) {
-  return ctx.hasAlpha != 0 && (ctx.recordsFed & 1) != 0;
-}
-
 }  // namespace
 
-ResultCode WritePackedPixels(const DecodeContext& ctx, const uint8_t* y, const uint8_t* u,
+ResultCode WritePackedPixels(const OutputTarget& target, const uint8_t* y, const uint8_t* u,
                              const uint8_t* v, int32_t stride, uint8_t* dest) noexcept {
-  const int32_t format = ctx.outFormat;
-  const uint16_t width = static_cast<uint16_t>(ctx.outWidth);
-  const uint16_t height = static_cast<uint16_t>(ctx.outHeight);
-  const ConvertTable& table = ctx.convertTable;
+  const int32_t format = target.outFormat;
+  const uint16_t width = static_cast<uint16_t>(target.outWidth);
+  const uint16_t height = static_cast<uint16_t>(target.outHeight);
+  const ConvertTable& table = target.convertTable;
   uint32_t result = CONV_DONE;
-  if (IsAlphaPicture(ctx)) {
+  if (target.alphaPicture) {
     if (!HasAlphaBytes(format)) return OK;
     result = table.writeAlpha(y, u, v, dest, width, height, stride);
     if (result == CONV_DONE && format == OUT_RGBA_PREMULTIPLIED) {
       result = table.premultiply(dest, width, height);
     }
-  } else if (ctx.rgbPlanes) {
+  } else if (target.rgbPlanes) {
     result = CopyRgbPlanes(y, u, v, dest, width, height, HasAlphaBytes(format) ? 1 : 0,
                            (format == OUT_BGR24 || format == OUT_BGRA) ? 1 : 0, stride);
   } else {
@@ -51,33 +45,33 @@ ResultCode WritePackedPixels(const DecodeContext& ctx, const uint8_t* y, const u
     if (format == OUT_RGB24) convert = table.convRgb24;
     if (format == OUT_BGR24) convert = table.convBgr24;
     if (format == OUT_BGRA) convert = table.convBgra;
-    result = convert(y, u, v, dest, width, height, ctx.fullRange ? 1 : 0, stride);
+    result = convert(y, u, v, dest, width, height, target.fullRange ? 1 : 0, stride);
   }
   return result == CONV_DONE ? OK : ERR_DECODE;
 }
 
-ResultCode OutputPicture(const DecodeContext& ctx, const uint8_t* y, const uint8_t* u,
+ResultCode OutputPicture(const OutputTarget& target, const uint8_t* y, const uint8_t* u,
                          const uint8_t* v, int32_t width, int32_t height, uint8_t* dest) noexcept {
-  const int32_t format = ctx.outFormat;
+  const int32_t format = target.outFormat;
   const bool packed = IsPacked(format);
   if (!packed && format != OUT_YUV_PLANAR) return OK;
-  if (!dest || ctx.outWidth < 1 || ctx.outWidth > kMaxOutputSide || ctx.outHeight < 1 ||
-      ctx.outHeight > kMaxOutputSide) {
+  if (!dest || target.outWidth < 1 || target.outWidth > kMaxOutputSide || target.outHeight < 1 ||
+      target.outHeight > kMaxOutputSide) {
     return ERR_INVALID;
   }
   // The planar layout has no room for the alpha plane, and the 3-byte
   // layouts no alpha bytes: the alpha-plane picture leaves them alone.
-  if (IsAlphaPicture(ctx) && (!packed || !HasAlphaBytes(format))) return OK;
-  const bool chroma444 = ctx.chroma444 != 0;
+  if (target.alphaPicture && (!packed || !HasAlphaBytes(format))) return OK;
+  const bool chroma444 = target.chroma444 != 0;
   // RGB components subsampled as 4:2:0 do not make a picture: the packing
   // needs three full planes.
-  if (packed && ctx.rgbPlanes && !chroma444) return ERR_CORRUPT;
+  if (packed && target.rgbPlanes && !chroma444) return ERR_CORRUPT;
 
   ScratchPicture scratch;
   int32_t pictureWidth = width;
-  if (ctx.codedWidth != ctx.outWidth || ctx.codedHeight != ctx.outHeight) {
-    int32_t tw = ctx.outWidth;
-    int32_t th = ctx.outHeight;
+  if (target.codedWidth != target.outWidth || target.codedHeight != target.outHeight) {
+    int32_t tw = target.outWidth;
+    int32_t th = target.outHeight;
     if (!chroma444) {
       tw += tw & 1;
       th += th & 1;
@@ -93,10 +87,10 @@ ResultCode OutputPicture(const DecodeContext& ctx, const uint8_t* y, const uint8
   }
 
   if (!packed) {
-    CopyPlanarPicture(y, u, v, pictureWidth, ctx.outWidth, ctx.outHeight, chroma444, dest);
+    CopyPlanarPicture(y, u, v, pictureWidth, target.outWidth, target.outHeight, chroma444, dest);
     return OK;
   }
-  return WritePackedPixels(ctx, y, u, v, pictureWidth, dest);
+  return WritePackedPixels(target, y, u, v, pictureWidth, dest);
 }
 
 }  // namespace vellum

@@ -3,8 +3,8 @@
 // chroma upsampled two output rows at a time.
 #include "output/picture_444.h"
 
+#include "base/allocator.h"
 #include "output/convert_routines.h"
-#include "platform/allocator.h"
 
 namespace vellum {
 
@@ -22,27 +22,28 @@ Picture444::Picture444() noexcept
       rows_(nullptr) {}
 
 Picture444::~Picture444() {
-  platform::Free(rows_);
+  base::Free(rows_);
 }
 
-bool Picture444::Prepare(int32_t chromaIdc, const uint8_t* srcY, const uint8_t* srcU,
-                         const uint8_t* srcV, uint16_t width, uint16_t height, int32_t srcStride,
-                         RowPairUpsampler* upsample) noexcept {
+ConvertFault Picture444::Prepare(int32_t chromaIdc, const uint8_t* srcY, const uint8_t* srcU,
+                                 const uint8_t* srcV, uint16_t width, uint16_t height,
+                                 int32_t srcStride, RowPairUpsampler* upsample) noexcept {
   if (chromaIdc == CHROMA_444) {
-    if (srcStride < width) return false;
+    if (srcStride < width) return ConvertFault::kShortStride;
     chroma420_ = false;
     chromaStride_ = static_cast<size_t>(srcStride);
   } else if (chromaIdc == CHROMA_420) {
     const int32_t evenWidth = (width + 1) & ~1;
-    if (srcStride < evenWidth || !upsample) return false;
-    platform::Free(rows_);
+    if (!upsample) return ConvertFault::kChromaLayout;
+    if (srcStride < evenWidth) return ConvertFault::kShortStride;
+    base::Free(rows_);
     // Two output rows of U and V: at most 4 x 65535 bytes.
-    rows_ = static_cast<uint8_t*>(platform::AllocArray(4, width));
-    if (!rows_) return false;
+    rows_ = static_cast<uint8_t*>(base::AllocArray(4, width));
+    if (!rows_) return ConvertFault::kNoMemory;
     chroma420_ = true;
     chromaStride_ = static_cast<size_t>(srcStride / 2);
   } else {
-    return false;
+    return ConvertFault::kChromaLayout;
   }
   y_ = srcY;
   u_ = srcU;
@@ -52,7 +53,7 @@ bool Picture444::Prepare(int32_t chromaIdc, const uint8_t* srcY, const uint8_t* 
   next_ = 0;
   width_ = width;
   upsample_ = upsample;
-  return true;
+  return ConvertFault::kNone;
 }
 
 Picture444::Row Picture444::Next() noexcept {

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "output/convert_routines.h"
 #include "output/upsample_chroma.h"
 
 namespace vellum {
@@ -34,12 +35,13 @@ class Picture444 {
   // stride (at least width rounded up to even) and stride / 2 the chroma one;
   // luma rows are read in place, and the chroma of each pair of output rows
   // is upsampled by `upsample` (UpsampleRowPair or a vector version of it)
-  // into two rows of U and V, one allocation of 4 x width bytes. False for
-  // an unknown chromaIdc, a too small stride or no memory; nothing is written
-  // then. Sizes are non-zero and the pointers non-null.
-  [[nodiscard]] bool Prepare(int32_t chromaIdc, const uint8_t* y, const uint8_t* u,
-                             const uint8_t* v, uint16_t width, uint16_t height, int32_t stride,
-                             RowPairUpsampler* upsample) noexcept;
+  // into two rows of U and V, one allocation of 4 x width bytes. A fault
+  // for an unknown chromaIdc (or no upsampler), a too small stride or no
+  // memory; nothing is written then. Sizes are non-zero and the pointers
+  // non-null.
+  [[nodiscard]] ConvertFault Prepare(int32_t chromaIdc, const uint8_t* y, const uint8_t* u,
+                                     const uint8_t* v, uint16_t width, uint16_t height,
+                                     int32_t stride, RowPairUpsampler* upsample) noexcept;
 
   // The next row, from row 0 to row height - 1; call it height times after
   // a successful Prepare. A 4:2:0 picture upsamples the chroma of rows

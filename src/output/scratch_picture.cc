@@ -4,12 +4,12 @@
 
 #include <cstddef>
 
-#include "platform/allocator.h"
+#include "base/allocator.h"
 
 namespace vellum {
 
 ScratchPicture::~ScratchPicture() {
-  platform::Free(y_);
+  base::Free(y_);
 }
 
 bool ScratchPicture::Allocate(int32_t width, int32_t height, bool chroma444) noexcept {
@@ -18,7 +18,7 @@ bool ScratchPicture::Allocate(int32_t width, int32_t height, bool chroma444) noe
   const uint64_t n = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
   const uint64_t bytes = chroma444 ? 3 * n : n + n / 2;  // n < 2^62: 3 n cannot wrap
   if (bytes > SIZE_MAX) return false;
-  uint8_t* block = static_cast<uint8_t*>(platform::Alloc(static_cast<size_t>(bytes)));
+  uint8_t* block = static_cast<uint8_t*>(base::Alloc(static_cast<size_t>(bytes)));
   if (!block) return false;
   const size_t plane = static_cast<size_t>(n);
   y_ = block;

@@ -5,7 +5,8 @@
 
 #include <cstddef>
 
-#include "output/picture_444.h"
+#include "output/conversion_rows.h"
+#include "output/convert_picture.h"
 #include "output/upsample_chroma.h"
 
 namespace vellum {
@@ -59,25 +60,44 @@ uint32_t ConvertRow(uint16_t count, uint8_t* out, const uint8_t* y, const uint8_
   return CONV_DONE;
 }
 
-template <RowConverter* kRow, int kBytes>
-uint32_t ConvertPicture(int32_t chromaIdc, const uint8_t* y, const uint8_t* u, const uint8_t* v,
-                        uint8_t* out, uint16_t width, uint16_t height, uint8_t fullRange,
-                        int32_t stride) noexcept {
-  if (!y || !u || !v || !out || width == 0 || height == 0) return CONV_INVALID;
-  Picture444 picture;
-  if (!picture.Prepare(chromaIdc, y, u, v, width, height, stride, UpsampleRowPair)) {
-    return CONV_INVALID;
-  }
-  const size_t outStride = static_cast<size_t>(width) * kBytes;
-  for (size_t row = 0; row < height; ++row) {
-    const Picture444::Row in = picture.Next();
-    // Cannot fail: the three planes are non-null.
-    (void)kRow(width, out + row * outStride, in.y, in.u, in.v, fullRange);
-  }
-  return CONV_DONE;
+// A PixelRow of the portable rows: layout and range bound.
+template <Layout kL, bool kFull>
+void PortableRow(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* out,
+                 uint16_t count) noexcept {
+  (void)ConvertRow<kL>(count, out, y, u, v, kFull ? 1 : 0);
+}
+
+template <Layout kL>
+PixelRow* PortableRowOf(bool fullRange) {
+  return fullRange ? PortableRow<kL, true> : PortableRow<kL, false>;
+}
+
+uint32_t PortableConvert(PixelLayout layout, int32_t chromaIdc, const uint8_t* y, const uint8_t* u,
+                         const uint8_t* v, uint8_t* out, uint16_t width, uint16_t height,
+                         uint8_t fullRange, int32_t stride) {
+  return ConvResultOf(ConvertPicture(SelectRows(layout, fullRange != 0, RowSet::kPortable), layout,
+                                     chromaIdc, y, u, v, out, width, height, stride));
 }
 
 }  // namespace
+
+void FillPortableRows(PixelLayout layout, bool fullRange, ConversionRows* rows) noexcept {
+  switch (layout) {
+    case LAYOUT_RGB24:
+      rows->pixels = PortableRowOf<kRgb24>(fullRange);
+      break;
+    case LAYOUT_BGR24:
+      rows->pixels = PortableRowOf<kBgr24>(fullRange);
+      break;
+    case LAYOUT_RGBA:
+      rows->pixels = PortableRowOf<kRgba>(fullRange);
+      break;
+    case LAYOUT_BGRA:
+      rows->pixels = PortableRowOf<kBgra>(fullRange);
+      break;
+  }
+  rows->upsample = UpsampleRowPair;
+}
 
 uint32_t YuvRowToRgb24(uint16_t count, uint8_t* out, const uint8_t* y, const uint8_t* u,
                        const uint8_t* v, uint8_t fullRange) noexcept {
@@ -102,27 +122,25 @@ uint32_t YuvRowToBgra(uint16_t count, uint8_t* out, const uint8_t* y, const uint
 uint32_t YuvToRgb24(int32_t chromaIdc, const uint8_t* y, const uint8_t* u, const uint8_t* v,
                     uint8_t* out, uint16_t width, uint16_t height, uint8_t fullRange,
                     int32_t stride) noexcept {
-  return ConvertPicture<YuvRowToRgb24, 3>(chromaIdc, y, u, v, out, width, height, fullRange,
-                                          stride);
+  return PortableConvert(LAYOUT_RGB24, chromaIdc, y, u, v, out, width, height, fullRange, stride);
 }
 
 uint32_t YuvToBgr24(int32_t chromaIdc, const uint8_t* y, const uint8_t* u, const uint8_t* v,
                     uint8_t* out, uint16_t width, uint16_t height, uint8_t fullRange,
                     int32_t stride) noexcept {
-  return ConvertPicture<YuvRowToBgr24, 3>(chromaIdc, y, u, v, out, width, height, fullRange,
-                                          stride);
+  return PortableConvert(LAYOUT_BGR24, chromaIdc, y, u, v, out, width, height, fullRange, stride);
 }
 
 uint32_t YuvToRgba(int32_t chromaIdc, const uint8_t* y, const uint8_t* u, const uint8_t* v,
                    uint8_t* out, uint16_t width, uint16_t height, uint8_t fullRange,
                    int32_t stride) noexcept {
-  return ConvertPicture<YuvRowToRgba, 4>(chromaIdc, y, u, v, out, width, height, fullRange, stride);
+  return PortableConvert(LAYOUT_RGBA, chromaIdc, y, u, v, out, width, height, fullRange, stride);
 }
 
 uint32_t YuvToBgra(int32_t chromaIdc, const uint8_t* y, const uint8_t* u, const uint8_t* v,
                    uint8_t* out, uint16_t width, uint16_t height, uint8_t fullRange,
                    int32_t stride) noexcept {
-  return ConvertPicture<YuvRowToBgra, 4>(chromaIdc, y, u, v, out, width, height, fullRange, stride);
+  return PortableConvert(LAYOUT_BGRA, chromaIdc, y, u, v, out, width, height, fullRange, stride);
 }
 
 }  // namespace vellum

@@ -7,7 +7,8 @@
 
 #include <cstddef>
 
-#include "output/picture_444.h"
+#include "output/conversion_rows.h"
+#include "output/convert_picture.h"
 #include "output/upsample_chroma_sse2.h"
 
 namespace vellum {
@@ -135,31 +136,6 @@ void VectorRowImpl(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t
   }
 }
 
-uint32_t VectorConvert(VectorRow* videoRow, VectorRow* fullRow, RowConverter* tailRow, size_t bytes,
-                       int32_t chromaIdc, const uint8_t* y, const uint8_t* u, const uint8_t* v,
-                       uint8_t* out, uint16_t width, uint16_t height, uint8_t fullRange,
-                       int32_t stride) {
-  if (!y || !u || !v || !out || width == 0 || height == 0) return CONV_INVALID;
-  Picture444 picture;
-  if (!picture.Prepare(chromaIdc, y, u, v, width, height, stride, UpsampleRowPairSse2)) {
-    return CONV_INVALID;
-  }
-  VectorRow* row = fullRange ? fullRow : videoRow;
-  const uint16_t whole = static_cast<uint16_t>(width & ~7u);
-  const uint16_t tail = static_cast<uint16_t>(width - whole);
-  const size_t outStride = width * bytes;
-  for (size_t r = 0; r < height; ++r) {
-    const Picture444::Row in = picture.Next();
-    uint8_t* dst = out + r * outStride;
-    if (whole) row(in.y, in.u, in.v, dst, whole);
-    if (tail) {
-      // Cannot fail: the three planes are non-null.
-      (void)tailRow(tail, dst + whole * bytes, in.y + whole, in.u + whole, in.v + whole, fullRange);
-    }
-  }
-  return CONV_DONE;
-}
-
 }  // namespace
 
 void Rgb24RowVideoSse2(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* out,
@@ -195,32 +171,76 @@ void BgraRowFullSse2(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8
   VectorRowImpl<true, false, 4>(y, u, v, out, count);
 }
 
+namespace {
+
+// A PixelRow of the SSE2 rows: whole steps of eight pixels through the
+// vector row, the last count % 8 through the portable row converter.
+template <VectorRow* kVector, RowConverter* kTail, size_t kBytes, bool kFull>
+void Sse2Row(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* out,
+             uint16_t count) noexcept {
+  const uint16_t whole = static_cast<uint16_t>(count & ~7u);
+  const uint16_t tail = static_cast<uint16_t>(count - whole);
+  if (whole) kVector(y, u, v, out, whole);
+  if (tail) {
+    // Cannot fail: the three planes are non-null.
+    (void)kTail(tail, out + whole * kBytes, y + whole, u + whole, v + whole, kFull ? 1 : 0);
+  }
+}
+
+template <VectorRow* kVideo, VectorRow* kFullRow, RowConverter* kTail, size_t kBytes>
+PixelRow* Sse2RowOf(bool fullRange) {
+  return fullRange ? Sse2Row<kFullRow, kTail, kBytes, true> : Sse2Row<kVideo, kTail, kBytes, false>;
+}
+
+uint32_t Sse2Convert(PixelLayout layout, int32_t chromaIdc, const uint8_t* y, const uint8_t* u,
+                     const uint8_t* v, uint8_t* out, uint16_t width, uint16_t height,
+                     uint8_t fullRange, int32_t stride) {
+  return ConvResultOf(ConvertPicture(SelectRows(layout, fullRange != 0, RowSet::kSse2), layout,
+                                     chromaIdc, y, u, v, out, width, height, stride));
+}
+
+}  // namespace
+
+void OverwriteWithSse2Rows(PixelLayout layout, bool fullRange, ConversionRows* rows) noexcept {
+  switch (layout) {
+    case LAYOUT_RGB24:
+      rows->pixels = Sse2RowOf<Rgb24RowVideoSse2, Rgb24RowFullSse2, YuvRowToRgb24, 3>(fullRange);
+      break;
+    case LAYOUT_BGR24:
+      rows->pixels = Sse2RowOf<Bgr24RowVideoSse2, Bgr24RowFullSse2, YuvRowToBgr24, 3>(fullRange);
+      break;
+    case LAYOUT_RGBA:
+      rows->pixels = Sse2RowOf<RgbaRowVideoSse2, RgbaRowFullSse2, YuvRowToRgba, 4>(fullRange);
+      break;
+    case LAYOUT_BGRA:
+      rows->pixels = Sse2RowOf<BgraRowVideoSse2, BgraRowFullSse2, YuvRowToBgra, 4>(fullRange);
+      break;
+  }
+  rows->upsample = UpsampleRowPairSse2;
+}
+
 uint32_t YuvToRgb24Sse2(int32_t chromaIdc, const uint8_t* y, const uint8_t* u, const uint8_t* v,
                         uint8_t* out, uint16_t width, uint16_t height, uint8_t fullRange,
                         int32_t stride) noexcept {
-  return VectorConvert(Rgb24RowVideoSse2, Rgb24RowFullSse2, YuvRowToRgb24, 3, chromaIdc, y, u, v,
-                       out, width, height, fullRange, stride);
+  return Sse2Convert(LAYOUT_RGB24, chromaIdc, y, u, v, out, width, height, fullRange, stride);
 }
 
 uint32_t YuvToBgr24Sse2(int32_t chromaIdc, const uint8_t* y, const uint8_t* u, const uint8_t* v,
                         uint8_t* out, uint16_t width, uint16_t height, uint8_t fullRange,
                         int32_t stride) noexcept {
-  return VectorConvert(Bgr24RowVideoSse2, Bgr24RowFullSse2, YuvRowToBgr24, 3, chromaIdc, y, u, v,
-                       out, width, height, fullRange, stride);
+  return Sse2Convert(LAYOUT_BGR24, chromaIdc, y, u, v, out, width, height, fullRange, stride);
 }
 
 uint32_t YuvToRgbaSse2(int32_t chromaIdc, const uint8_t* y, const uint8_t* u, const uint8_t* v,
                        uint8_t* out, uint16_t width, uint16_t height, uint8_t fullRange,
                        int32_t stride) noexcept {
-  return VectorConvert(RgbaRowVideoSse2, RgbaRowFullSse2, YuvRowToRgba, 4, chromaIdc, y, u, v, out,
-                       width, height, fullRange, stride);
+  return Sse2Convert(LAYOUT_RGBA, chromaIdc, y, u, v, out, width, height, fullRange, stride);
 }
 
 uint32_t YuvToBgraSse2(int32_t chromaIdc, const uint8_t* y, const uint8_t* u, const uint8_t* v,
                        uint8_t* out, uint16_t width, uint16_t height, uint8_t fullRange,
                        int32_t stride) noexcept {
-  return VectorConvert(BgraRowVideoSse2, BgraRowFullSse2, YuvRowToBgra, 4, chromaIdc, y, u, v, out,
-                       width, height, fullRange, stride);
+  return Sse2Convert(LAYOUT_BGRA, chromaIdc, y, u, v, out, width, height, fullRange, stride);
 }
 
 }  // namespace vellum

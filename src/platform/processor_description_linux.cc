@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/allocator.h"
+#include "base/allocator.h"
 #include "platform/cpuid.h"
 #include "platform/cpuinfo_text.h"
 #include "platform/processor_description_os.h"
@@ -81,7 +81,7 @@ uint32_t OsLogicalProcessorCount() noexcept {
 }
 
 OsProcessorKey* OsOpenProcessorKey() noexcept {
-  auto* key = New<OsProcessorKey>();
+  auto* key = base::New<OsProcessorKey>();
   if (!key) return nullptr;
 
   size_t size = 0;
@@ -99,14 +99,14 @@ OsProcessorKey* OsOpenProcessorKey() noexcept {
       complete && ParseKilohertzAsMhz(std::string_view(frequency, size), &key->baseClockMhz);
 
   if (!key->hasCpuinfo && !key->hasBaseClock) {
-    Delete(key);
+    base::Delete(key);
     return nullptr;
   }
   return key;
 }
 
 void OsCloseProcessorKey(OsProcessorKey* key) noexcept {
-  Delete(key);
+  base::Delete(key);
 }
 
 bool OsQueryClockMhz(const OsProcessorKey* key, uint32_t* mhz) noexcept {

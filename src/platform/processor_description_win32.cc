@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/allocator.h"
+#include "base/allocator.h"
 #include "platform/guarded_instruction_win32.h"
 #include "platform/processor_description_os.h"
 
@@ -54,7 +54,7 @@ OsProcessorKey* OsOpenProcessorKey() noexcept {
   if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kProcessorKeyPath, 0, KEY_READ, &key) != ERROR_SUCCESS) {
     return nullptr;
   }
-  auto* opened = New<OsProcessorKey>();
+  auto* opened = base::New<OsProcessorKey>();
   if (!opened) {
     RegCloseKey(key);
     return nullptr;
@@ -65,7 +65,7 @@ OsProcessorKey* OsOpenProcessorKey() noexcept {
 
 void OsCloseProcessorKey(OsProcessorKey* key) noexcept {
   RegCloseKey(key->key);
-  Delete(key);
+  base::Delete(key);
 }
 
 bool OsQueryClockMhz(const OsProcessorKey* key, uint32_t* mhz) noexcept {
@@ -88,14 +88,14 @@ size_t OsQueryName(const OsProcessorKey* key, char16_t* out, size_t capacity) no
   if (status == ERROR_SUCCESS) return CopyUnits(name, bytes, out, capacity);
   // The buffer's contents are undefined after ERROR_MORE_DATA; bytes holds the size needed.
   if (status != ERROR_MORE_DATA || bytes > kMaxNameBytes) return 0;
-  auto* whole = static_cast<wchar_t*>(Alloc(bytes));
+  auto* whole = static_cast<wchar_t*>(base::Alloc(bytes));
   if (!whole) return 0;
   size_t units = 0;
   if (RegQueryValueExW(key->key, kNameValue, nullptr, nullptr, reinterpret_cast<BYTE*>(whole),
                        &bytes) == ERROR_SUCCESS) {
     units = CopyUnits(whole, bytes, out, capacity);
   }
-  Free(whole);
+  base::Free(whole);
   return units;
 }
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "platform/allocator.h"
+#include "base/allocator.h"
 
 namespace vellum::platform {
 
@@ -26,7 +26,7 @@ char16_t* AllocWideString(const char16_t* text) noexcept {
   }
   if (units > (SIZE_MAX - kPrefixBytes) / sizeof(char16_t) - 1) return nullptr;
   const size_t bytes = kPrefixBytes + (units + 1) * sizeof(char16_t);
-  auto* block = static_cast<unsigned char*>(Alloc(bytes));
+  auto* block = static_cast<unsigned char*>(base::Alloc(bytes));
   if (!block) return nullptr;
   const uint32_t length = static_cast<uint32_t>(units);
   std::memcpy(block, &length, sizeof length);
@@ -43,7 +43,7 @@ uint32_t WideStringLength(const char16_t* string) noexcept {
 }
 
 void FreeWideString(char16_t* string) noexcept {
-  if (string) Free(reinterpret_cast<unsigned char*>(string) - kPrefixBytes);
+  if (string) base::Free(reinterpret_cast<unsigned char*>(string) - kPrefixBytes);
 }
 
 }  // namespace vellum::platform

@@ -5,7 +5,7 @@
 
 #include <oleauto.h>
 
-#include "platform/allocator.h"
+#include "base/allocator.h"
 #include "platform/wide_string.h"
 
 namespace vellum::platform {
@@ -13,7 +13,7 @@ namespace vellum::platform {
 static_assert(sizeof(OLECHAR) == sizeof(char16_t));
 
 char16_t* AllocWideString(const char16_t* text) noexcept {
-  if (!text || !AllocationPermitted()) return nullptr;
+  if (!text || !base::AllocationPermitted()) return nullptr;
   return reinterpret_cast<char16_t*>(SysAllocString(reinterpret_cast<const OLECHAR*>(text)));
 }
 

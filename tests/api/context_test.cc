@@ -8,13 +8,13 @@
 #include <utility>
 #include <vector>
 
+#include "api/picture_callback.h"
+#include "base/allocator.h"
 #include "codec/codec_object.h"
 #include "container/header_walk.h"
-#include "output/picture_callback.h"
-#include "platform/allocator.h"
 #include "support/container_writer.h"
 #include "support/exact_buffer.h"
-#include "vellumDecoder.h"
+#include "vellum/vellumDecoder.h"
 
 namespace vellum {
 namespace {
@@ -62,7 +62,7 @@ class WatchedCodec : public CodecObject<WatchedCodec, VCodec> {
 };
 
 VCodec* VELLUM_CALL WatchedFactory(VCodec** codec) {
-  *codec = platform::New<WatchedCodec>();
+  *codec = base::New<WatchedCodec>();
   return *codec;
 }
 
@@ -107,7 +107,7 @@ TEST(ContextSetUp, SizesTheCodecBufferFromTheHeader) {
     EXPECT_EQ(ctx.outFormat, OUT_RGB24);
     EXPECT_EQ(ctx.outPixels, nullptr);
     EXPECT_NE(ctx.convertTable.convRgba, nullptr);
-    DestroyContext(platform::New<DecodeContext>(ctx));
+    DestroyContext(base::New<DecodeContext>(ctx));
     EXPECT_EQ(g_watch.closed, 1);
     EXPECT_EQ(g_watch.destroyed, 1);
   }
@@ -124,7 +124,7 @@ TEST(ContextSetUp, AlphaFlagFollowsTheImageType) {
     ASSERT_EQ(SetUpContext(&ctx, ParsedHeader(16, 16, c.flags), WatchedFactory), OK);
     EXPECT_EQ(ctx.imageType, c.imageType);
     EXPECT_EQ(ctx.hasAlpha, c.hasAlpha);
-    DestroyContext(platform::New<DecodeContext>(ctx));
+    DestroyContext(base::New<DecodeContext>(ctx));
   }
   // Animated types come from the animation block.
   HeaderFacts animated = HeaderFacts::Animated(16, 16, 2, test::kFlagAlpha);
@@ -135,7 +135,7 @@ TEST(ContextSetUp, AlphaFlagFollowsTheImageType) {
   DecodeContext ctx{};
   ASSERT_EQ(SetUpContext(&ctx, info, WatchedFactory), OK);
   EXPECT_EQ(ctx.hasAlpha, 4);
-  DestroyContext(platform::New<DecodeContext>(ctx));
+  DestroyContext(base::New<DecodeContext>(ctx));
 }
 
 TEST(ContextSetUp, FailuresDestroyTheCodec) {
@@ -169,9 +169,9 @@ TEST(ContextCreation, EachFailedAllocationGivesNull) {
   ExactBuffer buffer(file);
   int failures = 0;
   for (long n = 0; n < 64; ++n) {
-    platform::FailAllocationAfter(n);
+    base::FailAllocationAfter(n);
     void* handle = vellumDecCreate(buffer.data(), buffer.size());
-    platform::FailAllocationAfter(-1);
+    base::FailAllocationAfter(-1);
     if (handle) {
       vellumDecDestroy(handle);
       break;

@@ -13,10 +13,10 @@
 #include "output/yuv_to_rgb.h"
 #include "reference/reference_decoder.h"
 #include "support/container_writer.h"
-#include "support/fixture_pictures.h"
 #include "support/exact_buffer.h"
+#include "support/fixture_pictures.h"
 #include "support/image_decoder.h"
-#include "vellumDecoder.h"
+#include "vellum/vellumDecoder.h"
 
 namespace vellum {
 namespace {
@@ -24,10 +24,10 @@ namespace {
 using reference::Picture;
 using test::ByteVector;
 using test::ContainerWriter;
-using test::FixtureStream;
-using test::PlanarBytes;
 using test::ExactBuffer;
+using test::FixtureStream;
 using test::HeaderFacts;
+using test::PlanarBytes;
 
 std::vector<Picture> Reference(const ByteVector& stream) {
   return reference::DecodeStream(stream);

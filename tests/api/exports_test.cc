@@ -12,7 +12,7 @@
 #include "decode_context.h"
 #include "support/container_writer.h"
 #include "support/exact_buffer.h"
-#include "vellumDecoder.h"
+#include "vellum/vellumDecoder.h"
 
 namespace vellum {
 namespace {

@@ -12,7 +12,7 @@
 #include "support/container_writer.h"
 #include "support/fixture_pictures.h"
 #include "support/image_decoder.h"
-#include "vellumDecoder.h"
+#include "vellum/vellumDecoder.h"
 
 namespace vellum {
 namespace {
@@ -21,8 +21,8 @@ using reference::Picture;
 using test::ByteVector;
 using test::ContainerWriter;
 using test::FixtureStream;
-using test::PlanarBytes;
 using test::HeaderFacts;
+using test::PlanarBytes;
 
 // Offset of the last NAL unit's first byte after its start code.
 size_t LastUnitStart(const ByteVector& stream) {

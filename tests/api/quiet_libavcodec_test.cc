@@ -8,7 +8,7 @@
 #include "reference/reference_decoder.h"
 #include "support/container_writer.h"
 #include "support/image_decoder.h"
-#include "vellumDecoder.h"
+#include "vellum/vellumDecoder.h"
 
 namespace vellum {
 namespace {
@@ -25,10 +25,8 @@ TEST(QuietLibavcodec, InvalidPictureSizePrintsOnlyTheLibrarysLines) {
       reference::ReadFile(std::string(VELLUM_FIXTURES_DIR) + "/still_420_102x76.hevc");
   ASSERT_GT(stream.size(), 37u);
   stream[37] = 0xFF;
-  test::ImageDecoder dec(test::ContainerWriter()
-                             .Header(test::HeaderFacts::Still(102, 76))
-                             .Frame(stream)
-                             .Bytes());
+  test::ImageDecoder dec(
+      test::ContainerWriter().Header(test::HeaderFacts::Still(102, 76)).Frame(stream).Bytes());
   ASSERT_NE(dec.handle(), nullptr);
   ByteVector pixels;
   testing::internal::CaptureStdout();

@@ -11,7 +11,7 @@
 #include "support/container_writer.h"
 #include "support/fixture_pictures.h"
 #include "support/image_decoder.h"
-#include "vellumDecoder.h"
+#include "vellum/vellumDecoder.h"
 
 namespace vellum {
 namespace {
@@ -20,8 +20,8 @@ using reference::Picture;
 using test::ByteVector;
 using test::ContainerWriter;
 using test::FixtureStream;
-using test::PlanarBytes;
 using test::HeaderFacts;
+using test::PlanarBytes;
 
 // The reference pictures of a stream in the order of the access units that
 // coded them (libavcodec outputs them in display order).
@@ -39,11 +39,12 @@ std::vector<Picture> InCodingOrder(const ByteVector& stream, size_t count) {
 // Two intra pictures each (red then blue; dark then light grey) whose SPS
 // declares two reordered pictures.
 struct TwoPictureStreams {
-  std::vector<ByteVector> colour = reference::SplitAccessUnits(
-      FixtureStream("reorder_intra_red_blue_64x64.hevc"));
-  std::vector<ByteVector> alpha = reference::SplitAccessUnits(
-      FixtureStream("reorder_intra_grey_64x64.hevc"));
-  std::vector<Picture> colourRef = InCodingOrder(FixtureStream("reorder_intra_red_blue_64x64.hevc"), 2);
+  std::vector<ByteVector> colour =
+      reference::SplitAccessUnits(FixtureStream("reorder_intra_red_blue_64x64.hevc"));
+  std::vector<ByteVector> alpha =
+      reference::SplitAccessUnits(FixtureStream("reorder_intra_grey_64x64.hevc"));
+  std::vector<Picture> colourRef =
+      InCodingOrder(FixtureStream("reorder_intra_red_blue_64x64.hevc"), 2);
   std::vector<Picture> alphaRef = InCodingOrder(FixtureStream("reorder_intra_grey_64x64.hevc"), 2);
 };
 
@@ -68,8 +69,8 @@ TEST(RecordPictures, ReorderDeclaringIntraPicturesGiveTheirOwnRecord) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const uint32_t flags = c.alpha ? test::kFlagAlpha : 0;
-    HeaderFacts facts = c.animated ? HeaderFacts::Animated(64, 64, 2, flags)
-                                   : HeaderFacts::Still(64, 64, flags);
+    HeaderFacts facts =
+        c.animated ? HeaderFacts::Animated(64, 64, 2, flags) : HeaderFacts::Still(64, 64, flags);
     if (!c.animated) facts.flags = (facts.flags & ~0xFu) | 2;  // two frames may be asked for
     ContainerWriter w;
     w.Header(facts);

@@ -11,7 +11,7 @@
 
 #include "codec/codec_test_support.h"
 #include "reference/reference_decoder.h"
-#include "vellumCodec.h"
+#include "vellum/vellumCodec.h"
 
 namespace vellum {
 namespace {

@@ -2,11 +2,13 @@
 // The factory exports and allocation failures of the codec objects.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include <vector>
 
+#include "base/allocator.h"
 #include "codec/codec_test_support.h"
-#include "platform/allocator.h"
-#include "vellumCodec.h"
+#include "vellum/vellumCodec.h"
 
 namespace vellum {
 namespace {
@@ -16,7 +18,7 @@ using test::LoadFixture;
 class CodecFactoryTest : public test::QuietStderrTest {
  protected:
   void TearDown() override {
-    platform::FailAllocationAfter(-1);
+    base::FailAllocationAfter(-1);
     QuietStderrTest::TearDown();
   }
 };
@@ -46,11 +48,11 @@ TEST_F(CodecFactoryTest, CreateStoresAndReturnsObject) {
 
 TEST_F(CodecFactoryTest, CreateStoresNullWhenOutOfMemory) {
   VCodec* v = reinterpret_cast<VCodec*>(0x1);
-  platform::FailAllocationAfter(0);
+  base::FailAllocationAfter(0);
   EXPECT_EQ(create(&v), nullptr);
   EXPECT_EQ(v, nullptr);
   XVCodec* x = reinterpret_cast<XVCodec*>(0x1);
-  platform::FailAllocationAfter(0);
+  base::FailAllocationAfter(0);
   EXPECT_EQ(createX(&x), nullptr);
   EXPECT_EQ(x, nullptr);
 }
@@ -84,33 +86,36 @@ class CodecOpenFailureTest : public CodecFactoryTest, public ::testing::WithPara
 TEST_P(CodecOpenFailureTest, FailedOpenLeavesObjectClosed) {
   VCodec* v = nullptr;
   ASSERT_NE(create(&v), nullptr);
-  platform::FailAllocationAfter(GetParam());
+  base::FailAllocationAfter(GetParam());
   EXPECT_EQ(v->Open(VParams(), 0), 0);
-  platform::FailAllocationAfter(-1);
+  base::FailAllocationAfter(-1);
   EXPECT_EQ(v->Close(), 0);
   EXPECT_EQ(v->Open(VParams(), 0), 1);
   release(v);
 
   XVCodec* x = nullptr;
   ASSERT_NE(createX(&x), nullptr);
-  platform::FailAllocationAfter(GetParam());
+  base::FailAllocationAfter(GetParam());
   EXPECT_EQ(x->Open(OpenParamsX{}), 0);
-  platform::FailAllocationAfter(-1);
+  base::FailAllocationAfter(-1);
   EXPECT_EQ(x->Close(), 0);
   EXPECT_EQ(x->Open(OpenParamsX{}), 1);
   releaseX(x);
 }
 
-INSTANTIATE_TEST_SUITE_P(Allocations, CodecOpenFailureTest, ::testing::Values(0L, 1L));
+INSTANTIATE_TEST_SUITE_P(Allocations, CodecOpenFailureTest, ::testing::Values(0L, 1L),
+                         [](const auto& info) {
+                           return "allocation_" + std::to_string(info.param) + "_fails";
+                         });
 
 TEST_F(CodecFactoryTest, AllocationFailureInDecodeFailsThatCallOnly) {
   const std::vector<uint8_t> stream = LoadFixture("still_420_102x76.hevc");
   VCodec* v = nullptr;
   ASSERT_NE(create(&v), nullptr);
   ASSERT_EQ(v->Open(VParams(), 0), 1);
-  platform::FailAllocationAfter(0);
+  base::FailAllocationAfter(0);
   EXPECT_EQ(v->Decode(stream.data(), static_cast<int32_t>(stream.size()), 0, 0), 0);
-  platform::FailAllocationAfter(-1);
+  base::FailAllocationAfter(-1);
   EXPECT_EQ(v->Decode(stream.data(), static_cast<int32_t>(stream.size()), 0, 0), 1);
   release(v);
   expectedStderr = test::kDecodeErrorMessage;

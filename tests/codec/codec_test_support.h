@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "reference/reference_decoder.h"
-#include "vellumCodec.h"
+#include "vellum/vellumCodec.h"
 
 namespace vellum::test {
 

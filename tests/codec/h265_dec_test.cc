@@ -13,7 +13,7 @@
 #include "codec/codec_test_support.h"
 #include "platform/processor_override.h"
 #include "reference/reference_decoder.h"
-#include "vellumCodec.h"
+#include "vellum/vellumCodec.h"
 
 namespace vellum {
 namespace {
@@ -353,7 +353,16 @@ TEST_P(H265DecFixedSizeTest, RefusesPicturesLargerThanConfigured) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, H265DecFixedSizeTest, ::testing::ValuesIn(kFixedSizeCases));
+// Names such as still_420_102x76_configured_100x75.
+std::string FixedSizeName(const ::testing::TestParamInfo<FixedSizeCase>& info) {
+  std::string name = info.param.file;
+  name = name.substr(0, name.find('.'));
+  return name + "_configured_" + std::to_string(info.param.configuredWidth) + "x" +
+         std::to_string(info.param.configuredHeight);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, H265DecFixedSizeTest, ::testing::ValuesIn(kFixedSizeCases),
+                         FixedSizeName);
 
 TEST_F(H265DecTest, SizeRaisedAfterOpenGrowsTheBuffer) {
   // Sized at Open for 16 x 16 (3 x 17 x 16 + 64 bytes); the check then allows 3840 x 2160.
@@ -404,7 +413,16 @@ TEST_P(H265DecOpenSizeTest, OpenChecksFixedBufferSize) {
   EXPECT_EQ(codec->Open(NominalParams(), 0), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, H265DecOpenSizeTest, ::testing::ValuesIn(kOpenSizeCases));
+// Names such as configured_65528x8, with "minus" for a negative size.
+std::string OpenSizeName(const ::testing::TestParamInfo<OpenSizeCase>& info) {
+  const auto side = [](int32_t v) {
+    return v < 0 ? "minus" + std::to_string(-static_cast<int64_t>(v)) : std::to_string(v);
+  };
+  return "configured_" + side(info.param.configuredWidth) + "x" + side(info.param.configuredHeight);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, H265DecOpenSizeTest, ::testing::ValuesIn(kOpenSizeCases),
+                         OpenSizeName);
 
 TEST_F(H265DecTest, UnsupportedStreamsFail) {
   CodecPtr codec = NewCodec();

@@ -7,10 +7,10 @@
 
 #include <vector>
 
+#include "base/allocator.h"
 #include "codec/codec_test_support.h"
 #include "codec/hevc_handle.h"
 #include "codec/start_code_split.h"
-#include "platform/allocator.h"
 #include "reference/reference_decoder.h"
 
 namespace vellum {
@@ -179,10 +179,10 @@ TEST_F(HevcHandleTest, AllocationFailureWhileCollectingFailsAndRecovers) {
   StartCodeSplitter split(stream.data(), stream.size());
   UnitSpan unit;
   ASSERT_TRUE(split.Next(&unit));
-  platform::FailAllocationAfter(0);  // the access-unit buffer's first allocation
+  base::FailAllocationAfter(0);  // the access-unit buffer's first allocation
   EXPECT_EQ(hevcDecode(handle.get(), stream.data() + unit.offset, static_cast<int32_t>(unit.size)),
             -1);
-  platform::FailAllocationAfter(-1);
+  base::FailAllocationAfter(-1);
   std::vector<Copied> pictures;
   ASSERT_TRUE(Feed(handle.get(), stream, &pictures));
   ASSERT_EQ(pictures.size(), 1u);
@@ -190,9 +190,9 @@ TEST_F(HevcHandleTest, AllocationFailureWhileCollectingFailsAndRecovers) {
 }
 
 TEST_F(HevcHandleTest, OpenFailsCleanlyWhenHandleCannotBeAllocated) {
-  platform::FailAllocationAfter(0);
+  base::FailAllocationAfter(0);
   EXPECT_EQ(hevcOpen(), nullptr);
-  platform::FailAllocationAfter(-1);
+  base::FailAllocationAfter(-1);
 }
 
 }  // namespace

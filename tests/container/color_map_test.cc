@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "base/allocator.h"
 #include "container/color_map.h"
-#include "platform/allocator.h"
 #include "reader_test_util.h"
 
 namespace vellum::test {
@@ -52,7 +52,7 @@ MapFields Read(const ColorMap* map) {
 class ColorMapTest : public ::testing::Test {
  protected:
   void TearDown() override {
-    platform::FailAllocationAfter(-1);
+    base::FailAllocationAfter(-1);
     FreeColorMap(&ctx_);
   }
 
@@ -183,7 +183,7 @@ TEST_F(ColorMapTest, SecondReadReplacesTheFirstMap) {
 
 TEST_F(ColorMapTest, NoMemoryForTheColoursGivesARecordWithoutThem) {
   ReadEarlierMap();
-  platform::FailAllocationAfter(1);  // the record succeeds, its colour array fails
+  base::FailAllocationAfter(1);  // the record succeeds, its colour array fails
   ColorMap* map = nullptr;
   ASSERT_EQ(ReadFrom(ColourFile({1, 2, 3, 4, 5, 6}), &map), OK);
   ASSERT_NE(map, nullptr);
@@ -194,7 +194,7 @@ TEST_F(ColorMapTest, NoMemoryForTheColoursGivesARecordWithoutThem) {
 
 TEST_F(ColorMapTest, NoMemoryForTheRecordKeepsThePreviousMap) {
   ColorMap* earlier = ReadEarlierMap();
-  platform::FailAllocationAfter(0);
+  base::FailAllocationAfter(0);
   ColorMap untouched{};
   ColorMap* map = &untouched;
   EXPECT_EQ(ReadFrom(ColourFile({1, 2, 3, 4, 5, 6}), &map), ERR_INVALID);

@@ -14,7 +14,7 @@
 #include "support/container_writer.h"
 #include "support/context_from_header.h"
 #include "support/exact_buffer.h"
-#include "vellumDecoder.h"
+#include "vellum/vellumDecoder.h"
 
 namespace vellum::test {
 

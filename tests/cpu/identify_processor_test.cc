@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/allocator.h"
+#include "base/allocator.h"
 #include "platform/processor_override.h"
 #include "platform/wide_string.h"
 
@@ -94,9 +94,9 @@ TEST(IdentifyProcessorFailureTest, FaultingCpuidWritesOnlyTheFlag) {
 TEST(IdentifyProcessorFailureTest, OutOfMemoryLeavesTheNameAbsent) {
   const ScopedProcessorOverride facts({.clockMhz = 3000, .name = u"Intel", .logicalProcessors = 8});
   CpuDescription description{};
-  platform::FailAllocationAfter(0);
+  base::FailAllocationAfter(0);
   IdentifyProcessor(&description);
-  platform::FailAllocationAfter(-1);
+  base::FailAllocationAfter(-1);
   EXPECT_EQ(description.cpuidAvailable, 1u);
   EXPECT_EQ(description.clockMhz, 3000u);
   EXPECT_EQ(description.processorCount, 8u);

@@ -9,10 +9,10 @@
 #include <cstring>
 #include <string>
 
+#include "base/allocator.h"
 #include "output/convert_routines.h"
 #include "output/test_buffers.h"
 #include "output/yuv_to_rgb.h"
-#include "platform/allocator.h"
 
 namespace vellum {
 namespace {
@@ -250,14 +250,14 @@ TEST(PortableConvert, NoScratchMemoryFails420Only) {
   for (const LayoutCase& layout : kLayouts) {
     SCOPED_TRACE(layout.name);
     GuardedBytes out(16 * 4);
-    platform::FailAllocationAfter(0);
+    base::FailAllocationAfter(0);
     EXPECT_EQ(layout.convert(CHROMA_420, y.data(), u.data(), v.data(), out.data(), 4, 4, 0, 4),
               CONV_INVALID);
     EXPECT_TRUE(out.AllEqual(0xEE));
-    platform::FailAllocationAfter(0);
+    base::FailAllocationAfter(0);
     EXPECT_EQ(layout.convert(CHROMA_444, y.data(), y.data(), y.data(), out.data(), 4, 4, 0, 4),
               CONV_DONE);
-    platform::FailAllocationAfter(-1);
+    base::FailAllocationAfter(-1);
   }
 }
 

@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "api/decode_context.h"
-#include "api/result_code.h"
+#include "api/picture_callback.h"
+#include "base/allocator.h"
+#include "base/result_code.h"
 #include "codec/codec_object.h"
 #include "output/convert_table.h"
-#include "output/picture_callback.h"
 #include "output/test_buffers.h"
 #include "output/yuv_to_rgb.h"
-#include "platform/allocator.h"
 
 namespace vellum {
 namespace {
@@ -437,10 +437,10 @@ TEST(PictureCallback, StatusForPicturesAndRequestsItCannotServe) {
     DecodeContext ctx = MakeContext(c.noCodec ? nullptr : &codec, c.headerW, c.headerH, c.is444,
                                     c.outW, c.outH, c.format, out.data());
     ctx.rgbPlanes = c.rgbPlanes ? 1 : 0;
-    platform::FailAllocationAfter(c.failAllocationAfter);
+    base::FailAllocationAfter(c.failAllocationAfter);
     pictureCallback(&ctx, p.bytes.data(), static_cast<int32_t>(p.bytes.size()) + c.sizeDelta, 0,
                     0.0f);
-    platform::FailAllocationAfter(-1);
+    base::FailAllocationAfter(-1);
     EXPECT_EQ(ctx.pictureStatus, c.expected);
     EXPECT_TRUE(out.AllEqual(0xEE));
     EXPECT_TRUE(out.GuardsIntact());

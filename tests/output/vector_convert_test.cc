@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "base/allocator.h"
 #include "output/alpha_planes.h"
 #include "output/convert_table.h"
 #include "output/cpu_features.h"
 #include "output/test_buffers.h"
 #include "output/yuv_to_rgb.h"
-#include "platform/allocator.h"
 #if VELLUM_HAVE_SSE2
 #include "output/yuv_to_rgb_sse2.h"
 #endif
@@ -310,10 +310,10 @@ TEST_F(Sse2Test, RejectsBadArgumentsWithoutWriting) {
     EXPECT_EQ(convert(CHROMA_420, y.data(), u.data(), v.data(), out.data(), 3, 2, 0, 3),
               CONV_INVALID);
     EXPECT_EQ(convert(2, y.data(), u.data(), v.data(), out.data(), 4, 2, 0, 4), CONV_INVALID);
-    platform::FailAllocationAfter(0);
+    base::FailAllocationAfter(0);
     EXPECT_EQ(convert(CHROMA_420, y.data(), u.data(), v.data(), out.data(), 4, 2, 0, 4),
               CONV_INVALID);
-    platform::FailAllocationAfter(-1);
+    base::FailAllocationAfter(-1);
     EXPECT_TRUE(out.AllEqual(0xEE));
   }
 }

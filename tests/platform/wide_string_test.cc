@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/allocator.h"
+#include "base/allocator.h"
 
 namespace vellum::platform {
 namespace {
@@ -27,9 +27,9 @@ TEST(WideStringTest, NullAndOutOfMemoryGiveNull) {
   EXPECT_EQ(WideStringLength(nullptr), 0u);
   FreeWideString(nullptr);
 
-  FailAllocationAfter(0);
+  base::FailAllocationAfter(0);
   char16_t* copy = AllocWideString(u"Intel");
-  FailAllocationAfter(-1);
+  base::FailAllocationAfter(-1);
   EXPECT_EQ(copy, nullptr);
   FreeWideString(copy);
 }

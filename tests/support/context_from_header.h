@@ -5,7 +5,7 @@
 #define VELLUM_TESTS_SUPPORT_CONTEXT_FROM_HEADER_H_
 
 #include "decode_context.h"
-#include "vellumDecoder.h"
+#include "vellum/vellumDecoder.h"
 
 namespace vellum::test {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "support/exact_buffer.h"
-#include "vellumDecoder.h"
+#include "vellum/vellumDecoder.h"
 
 namespace vellum::test {
 

@@ -12,7 +12,7 @@
 #include "cpu/identify_processor.h"
 #include "platform/guarded_instruction_win32.h"
 #include "platform/wide_string.h"
-#include "vellumCodec.h"
+#include "vellum/vellumCodec.h"
 
 int main() {
   vellum::CpuDescription description{};

@@ -1,11 +1,11 @@
 // Copyright (c) 2026, the vellumDecoder developers. BSD 2-Clause licence.
 // Result codes and output formats as the library uses them internally.
-#ifndef VELLUM_API_RESULT_CODE_H_
-#define VELLUM_API_RESULT_CODE_H_
+#ifndef VELLUM_BASE_RESULT_CODE_H_
+#define VELLUM_BASE_RESULT_CODE_H_
 
 #include <cstdint>
 
-#include "vellumDecoder.h"
+#include "vellum/vellumDecoder.h"
 
 namespace vellum {
 
@@ -31,4 +31,4 @@ enum OutputFormat : int32_t {
 
 }  // namespace vellum
 
-#endif  // VELLUM_API_RESULT_CODE_H_
+#endif  // VELLUM_BASE_RESULT_CODE_H_

@@ -1,11 +1,11 @@
 // Copyright (c) 2026, the vellumDecoder developers. BSD 2-Clause licence.
 // C-heap allocation with a per-thread failure hook for tests.
-#include "platform/allocator.h"
+#include "base/allocator.h"
 
 #include <cstdint>
 #include <cstdlib>
 
-namespace vellum::platform {
+namespace vellum::base {
 
 namespace {
 thread_local long g_failAfter = -1;
@@ -38,4 +38,4 @@ void FailAllocationAfter(long successes) noexcept {
   g_failAfter = successes < 0 ? -1 : successes;
 }
 
-}  // namespace vellum::platform
+}  // namespace vellum::base

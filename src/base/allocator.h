@@ -1,14 +1,14 @@
 // Copyright (c) 2026, the vellumDecoder developers. BSD 2-Clause licence.
 // The C-heap allocator every part of the library allocates through, with a
 // test hook that makes the Nth allocation fail so error paths can be driven.
-#ifndef VELLUM_PLATFORM_ALLOCATOR_H_
-#define VELLUM_PLATFORM_ALLOCATOR_H_
+#ifndef VELLUM_BASE_ALLOCATOR_H_
+#define VELLUM_BASE_ALLOCATOR_H_
 
 #include <cstddef>
 #include <new>
 #include <utility>
 
-namespace vellum::platform {
+namespace vellum::base {
 
 // malloc that honours the failure hook; null on failure or for size 0.
 [[nodiscard]] void* Alloc(size_t size) noexcept;
@@ -40,6 +40,6 @@ void Delete(T* object) noexcept {
   }
 }
 
-}  // namespace vellum::platform
+}  // namespace vellum::base
 
-#endif  // VELLUM_PLATFORM_ALLOCATOR_H_
+#endif  // VELLUM_BASE_ALLOCATOR_H_

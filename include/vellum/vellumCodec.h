@@ -34,9 +34,8 @@
 // it takes the configured width and height (CTRL_SET_WIDTH, CTRL_SET_HEIGHT)
 // rounded up to multiples of 8, W8 and H8, as a limit: its Open fails when W8
 // or H8 exceeds 65535 or 3 x (H8 + 1) x W8 exceeds 2^31 - 1, and its Decode
-// fails for a picture of more than W8 x H8 pixels. A picture that needs more bytes than the buffer holds
-// gets a larger buffer, so the buffer's address may change from one picture
-// to the next.
+// fails for a picture of more than W8 x H8 pixels. A picture that needs more bytes than the buffer
+// holds gets a larger buffer, so the buffer's address may change from one picture to the next.
 //
 //   VCodec* codec = nullptr;
 //   create(&codec);

@@ -1,7 +1,7 @@
 // Copyright (c) 2026, the vellumDecoder developers. BSD 2-Clause licence.
 // The picture callback a decoder context registers with its codec.
-#ifndef VELLUM_OUTPUT_PICTURE_CALLBACK_H_
-#define VELLUM_OUTPUT_PICTURE_CALLBACK_H_
+#ifndef VELLUM_API_PICTURE_CALLBACK_H_
+#define VELLUM_API_PICTURE_CALLBACK_H_
 
 #include <cstdint>
 
@@ -13,7 +13,7 @@ namespace vellum {
 // picture of a frame other than the requested one (isRequestedFrame 0).
 // Otherwise checks the picture's width, height and chroma layout, as the
 // codec reports them, against the header and against `size`, hands it to
-// OutputPicture and sets the context's pictureStatus:
+// OutputPicture and sets the context's pictureStatus (DeliverPicture):
 //   OK           the picture was written (or there was nothing to write);
 //   ERR_INVALID  no codec; width or height 0; chroma layout above 1; picture
 //                smaller than the header's size; 4:2:0 picture of odd width
@@ -26,4 +26,4 @@ void pictureCallback(void* context, uint8_t* picture, int32_t size, uint32_t tag
 
 }  // namespace vellum
 
-#endif  // VELLUM_OUTPUT_PICTURE_CALLBACK_H_
+#endif  // VELLUM_API_PICTURE_CALLBACK_H_

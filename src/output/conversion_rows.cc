@@ -1,0 +1,28 @@
+// Copyright (c) 2026, the vellumDecoder developers. BSD 2-Clause licence.
+// Choice of the rows of a conversion: portable first, then every row set the
+// processor runs, in order.
+#include "output/conversion_rows.h"
+
+namespace vellum {
+
+RowSet BestRowSet(const CpuFeatures& features) noexcept {
+#if VELLUM_HAVE_SSE2
+  if (features.sse2) return RowSet::kSse2;
+#else
+  (void)features;
+#endif
+  return RowSet::kPortable;
+}
+
+ConversionRows SelectRows(PixelLayout layout, bool fullRange, RowSet set) noexcept {
+  ConversionRows rows{};
+  FillPortableRows(layout, fullRange, &rows);
+#if VELLUM_HAVE_SSE2
+  if (set >= RowSet::kSse2) OverwriteWithSse2Rows(layout, fullRange, &rows);
+#else
+  (void)set;
+#endif
+  return rows;
+}
+
+}  // namespace vellum

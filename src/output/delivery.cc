@@ -1,0 +1,66 @@
+// Copyright (c) 2026, the vellumDecoder developers. BSD 2-Clause licence.
+// Frame delivery: checks of a decoded picture before the output stage.
+#include "output/delivery.h"
+
+#include <cstddef>
+
+#include "base/result_code.h"
+#include "output/output_picture.h"
+
+namespace vellum {
+
+void DeliverPicture(Delivery* delivery, const uint8_t* picture, int32_t size, uint32_t tag,
+                    PictureGeometrySource* geometrySource, const void* source) noexcept {
+  if (!picture) return;
+  if (size == 0 || delivery->isRequestedFrame == 0) return;
+  // A picture that an earlier record began, released late by a stream that
+  // declares reordering, is not this record's picture.
+  if (tag != delivery->recordTag) return;
+  // Counted whatever the verdict: the driver learns that a picture came.
+  delivery->picturesDelivered =
+      static_cast<int32_t>(static_cast<uint32_t>(delivery->picturesDelivered) + 1u);
+  PictureGeometry geometry{0, 0, 0};
+  if (!geometrySource(source, &geometry)) {
+    delivery->pictureStatus = ERR_INVALID;
+    return;
+  }
+  const uint32_t width = static_cast<uint32_t>(geometry.width);
+  const uint32_t height = static_cast<uint32_t>(geometry.height);
+  const uint32_t is444 = static_cast<uint32_t>(geometry.is444);
+  if (width == 0 || height == 0 || is444 > 1) {
+    delivery->pictureStatus = ERR_INVALID;
+    return;
+  }
+  if (is444 != (delivery->chroma444 != 0 ? 1u : 0u)) {
+    delivery->pictureStatus = ERR_CORRUPT;
+    return;
+  }
+  if (static_cast<uint32_t>(delivery->codedWidth) > width ||
+      static_cast<uint32_t>(delivery->codedHeight) > height) {
+    delivery->pictureStatus = ERR_INVALID;
+    return;
+  }
+  // The planes the reported size implies must lie within the delivered
+  // bytes. A 4:2:0 picture of odd width or height has chroma planes of
+  // (W / 2) x (H / 2) samples, one column or row short of what its last
+  // luma column or row needs, so it cannot be read as such.
+  if (!is444 && ((width | height) & 1)) {
+    delivery->pictureStatus = ERR_INVALID;
+    return;
+  }
+  const uint64_t n = static_cast<uint64_t>(width) * height;
+  const uint64_t needed = is444 ? 3 * n : n + n / 2;
+  if (size < 0 || needed > static_cast<uint64_t>(size)) {
+    delivery->pictureStatus = ERR_INVALID;
+    return;
+  }
+  // needed <= size < 2^31, so the sizes and offsets below fit.
+  const size_t plane = static_cast<size_t>(n);
+  const uint8_t* y = picture;
+  const uint8_t* u = y + plane;
+  const uint8_t* v = is444 ? y + 2 * plane : y + plane + plane / 4;
+  delivery->pictureStatus = OutputPicture(*delivery, y, u, v, static_cast<int32_t>(width),
+                                          static_cast<int32_t>(height), delivery->outPixels);
+}
+
+}  // namespace vellum
