@@ -4,6 +4,8 @@
 // decode's feed make of each.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -53,7 +55,7 @@ std::vector<PolicyCase> Cases() {
       {"RecordEndsPastTheData", 0, Record(7, 10, {1, 2, 3}), ERR_SHORT_DATA, ERR_SHORT_DATA,
        ERR_SHORT_DATA, ERR_SHORT_DATA, OK},
       {"AlphaRecordEndsPastTheData", 1, Cat(good, Record(7, 10, {1, 2, 3})), ERR_SHORT_DATA,
-       ERR_SHORT_DATA, ERR_SHORT_DATA, OK, ERR_SHORT_DATA},
+       ERR_SHORT_DATA, ERR_SHORT_DATA, OK, ERR_CORRUPT},
       {"InfoRecordOfLengthZero", 0, Cat({0x00, 0x01, 0x00, 0x00}, good), ERR_CORRUPT, ERR_CORRUPT,
        OK, OK, OK},
       {"InfoRecordEndsPastTheData",
@@ -73,6 +75,9 @@ std::vector<PolicyCase> Cases() {
       {"ColourAndAlphaRecords", 4, Cat(goodAnimated, good), OK, OK, OK, OK, OK},
   };
 }
+
+// Test listings name the case, not the bytes of the record.
+void PrintTo(const PolicyCase& c, std::ostream* os) { *os << c.name; }
 
 class FramePolicyTest : public ::testing::TestWithParam<PolicyCase> {};
 

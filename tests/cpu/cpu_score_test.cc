@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 
 #include "platform/processor_override.h"
@@ -46,6 +48,9 @@ struct ScoreCase {
   uint32_t rating;
   uint32_t performanceClass;
 };
+
+// Test listings name the case, not the bytes of the record.
+void PrintTo(const ScoreCase& c, std::ostream* os) { *os << c.label; }
 
 class GetScoreTest : public testing::TestWithParam<ScoreCase> {};
 

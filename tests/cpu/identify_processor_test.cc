@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 
 #include "base/allocator.h"
@@ -38,6 +40,9 @@ struct IdentifyCase {
   uint16_t processorCount;
   std::u16string name;
 };
+
+// Test listings name the case, not the bytes of the record.
+void PrintTo(const IdentifyCase& c, std::ostream* os) { *os << c.label; }
 
 class IdentifyProcessorTest : public testing::TestWithParam<IdentifyCase> {};
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 
 #include "cpu/cpu_score.h"
@@ -19,6 +21,9 @@ struct CleanCase {
   // What code page 1252 gives, for the cases whose result depends on the code page.
   const char* cleaned1252 = nullptr;
 };
+
+// Test listings name the case, not the bytes of the record.
+void PrintTo(const CleanCase& c, std::ostream* os) { *os << c.label; }
 
 class CleanProcessorNameTest : public testing::TestWithParam<CleanCase> {};
 
@@ -54,6 +59,9 @@ struct RateCase {
   std::u16string name;
   uint32_t rating;
 };
+
+// Test listings name the case, not the bytes of the record.
+void PrintTo(const RateCase& c, std::ostream* os) { *os << c.label; }
 
 class RateNameTest : public testing::TestWithParam<RateCase> {};
 

@@ -3,6 +3,8 @@
 // a processor gets, and why a picture conversion refuses to run.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -67,6 +69,9 @@ struct FaultCase {
   long failAllocation;  // allocation to fail, or -1
   ConvertFault fault;
 };
+
+// Test listings name the case, not the bytes of the record.
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 
 class ConvertFaultTest : public ::testing::TestWithParam<FaultCase> {};
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <vector>
 
@@ -23,6 +25,9 @@ struct AnsiCase {
   // What code page 1252 gives, for the cases whose result depends on the code page.
   const char* expected1252 = nullptr;
 };
+
+// Test listings name the case, not the bytes of the record.
+void PrintTo(const AnsiCase& c, std::ostream* os) { *os << c.label; }
 
 class WideToAnsiTest : public testing::TestWithParam<AnsiCase> {};
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string_view>
 #include <vector>
 
@@ -41,6 +43,9 @@ struct FindCase {
   bool found;
   std::string_view value;
 };
+
+// Test listings name the case, not the bytes of the record.
+void PrintTo(const FindCase& c, std::ostream* os) { *os << c.label; }
 
 class FindCpuinfoValueTest : public testing::TestWithParam<FindCase> {};
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +19,9 @@ struct Utf8Case {
   size_t capacity;
   std::u16string expected;
 };
+
+// Test listings name the case, not the bytes of the record.
+void PrintTo(const Utf8Case& c, std::ostream* os) { *os << c.label; }
 
 class Utf8ToUtf16Test : public testing::TestWithParam<Utf8Case> {};
 
