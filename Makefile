@@ -24,20 +24,31 @@ WERROR ?= OFF
 all: build
 
 # Package groups live in scripts/deps/*.list; the demo needs only the build's.
+# The lean libavcodec (and, for the 32-bit targets, libyuv) are built from
+# Debian's source packages, fetched here so that configuring fetches nothing.
+SOURCE_CACHE = build/deps/src
+fetch_source = ./scripts/fetch-debian-source.sh $(1) $(SOURCE_CACHE) >/dev/null
+
 deps-build:
 	./scripts/install-deps.sh build lean-ffmpeg
+	$(call fetch_source,ffmpeg)
 
 deps:
 	./scripts/install-deps.sh build lean-ffmpeg encode test pixbuf python
+	$(call fetch_source,ffmpeg)
 
 deps-system:
 	./scripts/install-deps.sh build system-libavcodec test
 
 deps-i386:
 	./scripts/install-deps.sh build lean-ffmpeg test i386
+	$(call fetch_source,ffmpeg)
+	$(call fetch_source,libyuv)
 
 deps-win32:
 	./scripts/install-deps.sh build lean-ffmpeg test win32
+	$(call fetch_source,ffmpeg)
+	$(call fetch_source,libyuv)
 
 # build_tree(TREE, OPTIONS): (re)configure one build tree, cheap when nothing
 # changed, and build it. test_tree(TREE[, ENV]): run its tests.

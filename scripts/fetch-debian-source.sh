@@ -5,9 +5,17 @@
 # kept and its path printed. When apt knows no source entries, a deb-src entry
 # is added for each mirror the machine already uses (a separate file beside
 # the machine's own lists, written once).
-# Usage: scripts/fetch-debian-source.sh PKG DIR    prints the unpacked tree
+# With --offline (how the build calls it) nothing is fetched and apt is left
+# alone: a tree that is not unpacked yet is reported, naming `make deps`,
+# which fetches it.
+# Usage: scripts/fetch-debian-source.sh [--offline] PKG DIR    prints the unpacked tree
 set -eu
 
+offline=no
+if [ "${1:-}" = --offline ]; then
+  offline=yes
+  shift
+fi
 pkg="$1"
 dir="$2"
 mkdir -p "$dir"
@@ -29,6 +37,11 @@ found() {
 
 if found; then
   exit 0
+fi
+if [ "$offline" = yes ]; then
+  echo "fetch-debian-source.sh: Debian's $pkg source is not unpacked in $dir;" \
+    "run \`make deps\` (or scripts/fetch-debian-source.sh $pkg $dir) to fetch it" >&2
+  exit 1
 fi
 
 # Runs a command as root (through sudo when not root already).

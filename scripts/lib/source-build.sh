@@ -37,7 +37,7 @@ source_build_init() {
   work="$prefix.work"
   # Unpacking Debian's source package (dpkg-dev, xz-utils) and patching it.
   source_build_require apt-get dpkg-source xz flock patch
-  src=$("$scripts/fetch-debian-source.sh" "$pkg" "$cache")
+  src=$("$scripts/fetch-debian-source.sh" --offline "$pkg" "$cache")
   version=$(sed -n '1s/^[^(]*(\([^)]*\)).*/\1/p' "$src/debian/changelog")
   patches=""
   for p in "$scripts/$pkg-patches"/*.patch; do
