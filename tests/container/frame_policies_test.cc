@@ -19,19 +19,15 @@ using Bytes = std::vector<uint8_t>;
 // A FrameRecord: tag, payloadOffset, payloadSize, then `rest` (delay and
 // payload bytes, as many as the case puts in the data).
 Bytes Record(uint8_t payloadOffset, uint32_t payloadSize, const Bytes& rest) {
-  Bytes b{0xE0,
-          0xFF,
-          payloadOffset,
-          static_cast<uint8_t>(payloadSize),
-          static_cast<uint8_t>(payloadSize >> 8),
-          static_cast<uint8_t>(payloadSize >> 16),
-          static_cast<uint8_t>(payloadSize >> 24)};
-  b.insert(b.end(), rest.begin(), rest.end());
+  Bytes b{0xE0, 0xFF, payloadOffset};
+  for (int shift = 0; shift < 32; shift += 8)
+    b.push_back(static_cast<uint8_t>(payloadSize >> shift));
+  for (uint8_t byte : rest) b.push_back(byte);
   return b;
 }
 
 Bytes Cat(Bytes a, const Bytes& b) {
-  a.insert(a.end(), b.begin(), b.end());
+  for (uint8_t byte : b) a.push_back(byte);
   return a;
 }
 
@@ -140,6 +136,26 @@ TEST(FrameStepTest, AFaultLeavesThePositionAtTheFrameAfterTheInfoRecords) {
   FrameStep step;
   EXPECT_EQ(NextFrame<kLocatePolicy>(cursor, r, &pos, &step), ERR_SHORT_DATA);
   EXPECT_EQ(pos, 6);
+}
+
+// The count of records fed only grows; past INT32_MAX it goes on even and
+// positive, so the colour/alpha rule and "something was fed" still hold.
+TEST(FrameCursorTest, RecordsFedGoesOnPastInt32MaxWithItsParity) {
+  FrameCursor cursor{};
+  cursor.hasAlpha = 1;
+  cursor.recordsFed = INT32_MAX - 1;
+  CountRecordFed(&cursor);  // a colour record
+  EXPECT_EQ(cursor.recordsFed, INT32_MAX);
+  EXPECT_TRUE(AlphaRecordPending(cursor));
+  CountRecordFed(&cursor);  // its alpha record
+  EXPECT_EQ(cursor.recordsFed, 2);
+  EXPECT_FALSE(AlphaRecordPending(cursor));
+  cursor.recordsFed = INT32_MAX;
+  CloseFrameCount(&cursor);
+  EXPECT_EQ(cursor.recordsFed, 2);
+  cursor.hasAlpha = 0;
+  cursor.recordsFed = 3;
+  EXPECT_FALSE(AlphaRecordPending(cursor)) << "no alpha plane, no alpha record";
 }
 
 }  // namespace
