@@ -49,7 +49,7 @@ CpuFeatures WithAvx2() {
 }
 
 // True when this processor and system run the AVX2 rows.
-bool HereAvx2() {
+[[maybe_unused]] bool HereAvx2() {
   CpuFeatures f{};
   return BestRowSet(*ProbeCpuFeatures(&f)) == RowSet::kAvx2;
 }
@@ -92,8 +92,9 @@ struct Planes {
 // bytes. Outputs are pre-filled differently, so an unwritten byte shows;
 // guards catch writes outside, exact-size inputs at odd addresses reads
 // outside.
-void ExpectTablesAgreeAtWidths(const CpuFeatures& ref, const CpuFeatures& vec,
-                               const std::vector<int>& widths, int chromaLo, int chromaHi) {
+[[maybe_unused]] void ExpectTablesAgreeAtWidths(const CpuFeatures& ref, const CpuFeatures& vec,
+                                                const std::vector<int>& widths, int chromaLo,
+                                                int chromaHi) {
   const uint32_t seed = testing::TestSeed();
   SCOPED_TRACE("seed " + std::to_string(seed));
   std::mt19937 rng(seed);
