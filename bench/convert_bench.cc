@@ -1,5 +1,5 @@
 // Copyright (c) 2026, the vellumDecoder developers. BSD 2-Clause licence.
-// Benchmarks of the YUV to RGB converters, portable and SSE2, at 1080p and
+// Benchmarks of the YUV to RGB converters, portable, SSE2 and AVX2, at 1080p and
 // 2160p against libyuv's converters (point-sampled and bilinear chroma) and
 // a memcpy of the output size.
 #include <benchmark/benchmark.h>
@@ -22,6 +22,11 @@
 #if VELLUM_HAVE_SSE2
 #include "output/upsample_chroma_sse2.h"
 #include "output/yuv_to_rgb_sse2.h"
+#endif
+#if VELLUM_HAVE_AVX2
+#include "output/conversion_rows.h"
+#include "output/upsample_chroma_avx2.h"
+#include "output/yuv_to_rgb_avx2.h"
 #endif
 
 namespace vellum {
@@ -55,7 +60,7 @@ struct Frame {
   std::vector<uint8_t> y, u, v, out, floorSource;
 };
 
-enum class Impl { kPortable, kSse2, kLibyuv, kLibyuvBilinear, kMemcpy };
+enum class Impl { kPortable, kSse2, kAvx2, kLibyuv, kLibyuvBilinear, kMemcpy };
 
 const char* ImplName(Impl impl) {
   switch (impl) {
@@ -63,6 +68,8 @@ const char* ImplName(Impl impl) {
       return "portable";
     case Impl::kSse2:
       return "sse2";
+    case Impl::kAvx2:
+      return "avx2";
     case Impl::kLibyuv:
       return "libyuv";
     case Impl::kLibyuvBilinear:
@@ -79,6 +86,7 @@ struct Variant {
   int bytes;
   YuvConverter* portable;
   YuvConverter* sse2;
+  YuvConverter* avx2;
 };
 
 void Run(benchmark::State& state, const Variant& variant, const FrameSize& size, Impl impl) {
@@ -98,6 +106,10 @@ void Run(benchmark::State& state, const Variant& variant, const FrameSize& size,
         break;
       case Impl::kSse2:
         ours = variant.sse2(idc, f.y.data(), f.u.data(), f.v.data(), f.out.data(),
+                            static_cast<uint16_t>(w), static_cast<uint16_t>(h), 0, stride);
+        break;
+      case Impl::kAvx2:
+        ours = variant.avx2(idc, f.y.data(), f.u.data(), f.v.data(), f.out.data(),
                             static_cast<uint16_t>(w), static_cast<uint16_t>(h), 0, stride);
         break;
       case Impl::kLibyuv:
@@ -182,24 +194,35 @@ std::string BenchName(const Variant& v, const FrameSize& s, Impl impl) {
 
 void RegisterConvertBenchmarks() {
   static const Variant kVariants[] = {
-#if VELLUM_HAVE_SSE2
-    {"420_rgb24", false, 3, YuvToRgb24, YuvToRgb24Sse2},
-    {"420_rgba", false, 4, YuvToRgba, YuvToRgbaSse2},
-    {"444_rgb24", true, 3, YuvToRgb24, YuvToRgb24Sse2},
-    {"444_rgba", true, 4, YuvToRgba, YuvToRgbaSse2},
+#if VELLUM_HAVE_AVX2
+    {"420_rgb24", false, 3, YuvToRgb24, YuvToRgb24Sse2, YuvToRgb24Avx2},
+    {"420_rgba", false, 4, YuvToRgba, YuvToRgbaSse2, YuvToRgbaAvx2},
+    {"444_rgb24", true, 3, YuvToRgb24, YuvToRgb24Sse2, YuvToRgb24Avx2},
+    {"444_rgba", true, 4, YuvToRgba, YuvToRgbaSse2, YuvToRgbaAvx2},
+#elif VELLUM_HAVE_SSE2
+    {"420_rgb24", false, 3, YuvToRgb24, YuvToRgb24Sse2, nullptr},
+    {"420_rgba", false, 4, YuvToRgba, YuvToRgbaSse2, nullptr},
+    {"444_rgb24", true, 3, YuvToRgb24, YuvToRgb24Sse2, nullptr},
+    {"444_rgba", true, 4, YuvToRgba, YuvToRgbaSse2, nullptr},
 #else
-    {"420_rgb24", false, 3, YuvToRgb24, nullptr},
-    {"420_rgba", false, 4, YuvToRgba, nullptr},
-    {"444_rgb24", true, 3, YuvToRgb24, nullptr},
-    {"444_rgba", true, 4, YuvToRgba, nullptr},
+    {"420_rgb24", false, 3, YuvToRgb24, nullptr, nullptr},
+    {"420_rgba", false, 4, YuvToRgba, nullptr, nullptr},
+    {"444_rgb24", true, 3, YuvToRgb24, nullptr, nullptr},
+    {"444_rgba", true, 4, YuvToRgba, nullptr, nullptr},
 #endif
   };
   CpuFeatures features{};
   const bool sse2 = ProbeCpuFeatures(&features)->sse2 != 0;
+#if VELLUM_HAVE_AVX2
+  const bool avx2 = BestRowSet(features) == RowSet::kAvx2;
+#else
+  const bool avx2 = false;
+#endif
   for (const Variant& v : kVariants) {
     for (const FrameSize& s : kSizes) {
       std::vector<Impl> impls = {Impl::kPortable, Impl::kLibyuv, Impl::kMemcpy};
       if (v.sse2 && sse2) impls.push_back(Impl::kSse2);
+      if (v.avx2 && avx2) impls.push_back(Impl::kAvx2);
       if (!v.is444) impls.push_back(Impl::kLibyuvBilinear);
       for (Impl impl : impls) {
         benchmark::RegisterBenchmark(
@@ -217,6 +240,9 @@ void RegisterConvertBenchmarks() {
   std::vector<Upsampler> upsamplers = {{Impl::kPortable, UpsampleRowPair}};
 #if VELLUM_HAVE_SSE2
   if (sse2) upsamplers.push_back({Impl::kSse2, UpsampleRowPairSse2});
+#endif
+#if VELLUM_HAVE_AVX2
+  if (avx2) upsamplers.push_back({Impl::kAvx2, UpsampleRowPairAvx2});
 #endif
   for (const FrameSize& s : kSizes) {
     for (const Upsampler& u : upsamplers) {

@@ -11,7 +11,7 @@ namespace vellum {
 namespace {
 
 bool IsOurs(const std::string& impl) {
-  return impl == "portable" || impl == "sse2" || impl == "vellum";
+  return impl == "portable" || impl == "sse2" || impl == "avx2" || impl == "vellum";
 }
 
 }  // namespace

@@ -56,6 +56,7 @@ function(vellum_area name area)
   vellum_area_include_dir(${area} include_dir)
   target_include_directories(${name} PRIVATE ${include_dir})
   target_compile_definitions(${name} PUBLIC VELLUM_HAVE_SSE2=${VELLUM_HAVE_SSE2}
+                             VELLUM_HAVE_AVX2=${VELLUM_HAVE_AVX2}
                              PRIVATE VELLUM_BUILDING_LIBRARY=1)
   target_link_libraries(${name} PRIVATE vellum_warnings)
 endfunction()

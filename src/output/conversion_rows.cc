@@ -6,6 +6,10 @@
 namespace vellum {
 
 RowSet BestRowSet(const CpuFeatures& features) noexcept {
+#if VELLUM_HAVE_AVX2
+  // AVX2 code needs the system to save the YMM registers' upper halves.
+  if (features.sse2 && features.avx && features.avx2 && features.ymmState) return RowSet::kAvx2;
+#endif
 #if VELLUM_HAVE_SSE2
   if (features.sse2) return RowSet::kSse2;
 #else
@@ -19,7 +23,11 @@ ConversionRows SelectRows(PixelLayout layout, bool fullRange, RowSet set) noexce
   FillPortableRows(layout, fullRange, &rows);
 #if VELLUM_HAVE_SSE2
   if (set >= RowSet::kSse2) OverwriteWithSse2Rows(layout, fullRange, &rows);
-#else
+#endif
+#if VELLUM_HAVE_AVX2
+  if (set >= RowSet::kAvx2) OverwriteWithAvx2Rows(layout, fullRange, &rows);
+#endif
+#if !VELLUM_HAVE_SSE2
   (void)set;
 #endif
   return rows;

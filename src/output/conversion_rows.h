@@ -44,6 +44,7 @@ struct ConversionRows {
 enum class RowSet : int32_t {
   kPortable,
   kSse2,  // only in builds with the SSE2 rows (VELLUM_HAVE_SSE2)
+  kAvx2,  // only in builds with the AVX2 rows (VELLUM_HAVE_AVX2); the same bytes as kSse2
 };
 
 // The richest row set of this build that a processor with `features` runs.
@@ -58,6 +59,9 @@ enum class RowSet : int32_t {
 void FillPortableRows(PixelLayout layout, bool fullRange, ConversionRows* rows) noexcept;
 #if VELLUM_HAVE_SSE2
 void OverwriteWithSse2Rows(PixelLayout layout, bool fullRange, ConversionRows* rows) noexcept;
+#endif
+#if VELLUM_HAVE_AVX2
+void OverwriteWithAvx2Rows(PixelLayout layout, bool fullRange, ConversionRows* rows) noexcept;
 #endif
 
 }  // namespace vellum

@@ -38,6 +38,9 @@ void BindConverters(RowSet set, ConvertTable* t) {
     case RowSet::kSse2:
       BindConverters<kIdc, RowSet::kSse2>(t);
       break;
+    case RowSet::kAvx2:
+      BindConverters<kIdc, RowSet::kAvx2>(t);
+      break;
   }
 }
 

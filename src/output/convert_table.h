@@ -12,9 +12,10 @@ namespace vellum {
 
 // The table for a picture layout (chroma444 non-zero: 4:4:4, else 4:2:0) on
 // a processor with `features`: the portable converters bound to the layout,
-// its alpha writer and PremultiplyAlpha; then, in builds with SSE2 rows and
-// when features.sse2 is set, the SSE2 converters in the four converter
-// slots. No slot is null.
+// its alpha writer and PremultiplyAlpha; then the converters over the rows
+// of BestRowSet(features) (SSE2 rows when features.sse2 is set, AVX2 rows
+// when the processor and system also report AVX2, in builds that have them)
+// in the four converter slots. No slot is null.
 [[nodiscard]] ConvertTable SelectConvertTable(int32_t chroma444,
                                               const CpuFeatures& features) noexcept;
 

@@ -8,6 +8,10 @@ namespace vellum {
 namespace {
 
 constexpr uint32_t kExtBase = 0x80000000u;
+constexpr int kOsxsaveBit = 27;  // leaf 1 ECX
+// XCR0 bit 1: XMM state; bit 2: the upper halves of the YMM registers.
+constexpr uint64_t kXcr0Ymm = 0x4u;
+constexpr uint64_t kXcr0SseAndYmm = 0x2u | kXcr0Ymm;
 
 inline uint8_t Bit(uint32_t reg, int bit) {
   return static_cast<uint8_t>((reg >> bit) & 1u);
@@ -35,6 +39,13 @@ CpuidSnapshot ReadCpuidSnapshot() noexcept {
   (void)platform::Cpuid(kExtBase, 0, &s.extLeaf0);
   // CPUID answered leaf 0, so the calls below succeed.
   if (HasStandardLeaf(s, 1)) (void)platform::Cpuid(1, 0, &s.leaf1);
+  // XGETBV faults unless the system has enabled it, which OSXSAVE reports.
+  if (HasStandardLeaf(s, 1) && Bit(s.leaf1.ecx, kOsxsaveBit)) (void)platform::ReadXcr0(&s.xcr0);
+  // A test may make the thread's processor facts say the system does not.
+  if (const platform::ProcessorFacts* facts = platform::ActiveProcessorOverride();
+      facts && !facts->ymmStateSaved) {
+    s.xcr0 &= ~kXcr0Ymm;
+  }
   if (HasStandardLeaf(s, 7)) (void)platform::Cpuid(7, 0, &s.leaf7);
   if (HasExtendedLeaf(s, kExtBase + 1)) (void)platform::Cpuid(kExtBase + 1, 0, &s.extLeaf1);
   if (HasExtendedLeaf(s, kExtBase + 6)) (void)platform::Cpuid(kExtBase + 6, 0, &s.extLeaf6);
@@ -63,6 +74,8 @@ CpuFeatures DecodeCpuFeatures(const CpuidSnapshot& s) noexcept {
     f.aes = Bit(ecx, 25);
     f.avx = Bit(ecx, 28);
     f.fma3 = Bit(ecx, 12);
+    f.osxsave = Bit(ecx, kOsxsaveBit);
+    f.ymmState = static_cast<uint8_t>(f.osxsave && (s.xcr0 & kXcr0SseAndYmm) == kXcr0SseAndYmm);
   }
   if (HasStandardLeaf(s, 7)) {
     const uint32_t ebx = s.leaf7.ebx;

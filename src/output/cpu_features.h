@@ -10,8 +10,8 @@
 
 namespace vellum {
 
-// Flags are 1 when the feature's CPUID bit is set, else 0. Only sse2 is
-// consulted by the library.
+// Flags are 1 when the feature's CPUID bit is set, else 0. The library
+// consults sse2, and avx2 together with avx and ymmState.
 struct CpuFeatures {
   uint32_t logicalProcessors;  // leaf 1 EBX bits 16..23; 1 without leaf 1
   uint32_t cacheLineSize;      // leaf 0x80000006 ECX bits 0..7 (L2 line); 16 without it
@@ -29,6 +29,8 @@ struct CpuFeatures {
   uint8_t aes;                 // leaf 1 ECX bit 25
   uint8_t sha;                 // leaf 7 sub-leaf 0 EBX bit 29
   uint8_t avx;                 // leaf 1 ECX bit 28
+  uint8_t osxsave;             // leaf 1 ECX bit 27: XGETBV may be executed
+  uint8_t ymmState;            // osxsave and XCR0 bits 1 and 2: the system saves YMM
   uint8_t xop;                 // leaf 0x80000001 ECX bit 11
   uint8_t fma3;                // leaf 1 ECX bit 12
   uint8_t fma4;                // leaf 0x80000001 ECX bit 16
@@ -48,6 +50,7 @@ struct CpuidSnapshot {
   platform::CpuidRegs extLeaf0;  // 0x80000000, EAX: highest extended leaf
   platform::CpuidRegs extLeaf1;  // 0x80000001
   platform::CpuidRegs extLeaf6;  // 0x80000006
+  uint64_t xcr0;                 // XGETBV(0), read only when leaf 1 reports OSXSAVE
 };
 
 // Reads the leaves of a snapshot, each only when leaf 0 or 0x80000000 says
@@ -58,7 +61,8 @@ struct CpuidSnapshot {
 // The features a snapshot describes. Leaf 1 counts when the highest standard
 // leaf, taken as signed, is at least 1, leaf 7 when it is at least 7; leaf
 // 0x80000001 and 0x80000006 when the highest extended leaf, unsigned, is at
-// least their number. Fields of missing leaves keep their defaults.
+// least their number. Fields of missing leaves keep their defaults. xcr0
+// counts only with osxsave.
 [[nodiscard]] CpuFeatures DecodeCpuFeatures(const CpuidSnapshot& snapshot) noexcept;
 
 // Fills *features from this processor's CPUID and returns features.

@@ -10,37 +10,12 @@
 #include "output/conversion_rows.h"
 #include "output/convert_picture.h"
 #include "output/upsample_chroma_sse2.h"
+#include "output/yuv_lane_constants.h"
 
 namespace vellum {
 namespace {
 
-// The portable formulas rewritten so that every product fits a 16-bit lane
-// (_mm_mullo_epi16 keeps the low 16 bits; >> is _mm_srai_epi16):
-//   video range, Y' = Y - 16, t = 42 Y' (298 = 256 + 42):
-//     R = Y' + ((t - 103 V' + 128) >> 8) + 2 V'          409 = 512 - 103
-//     G = Y' + ((t - 100 U' + 48 V' + 128) >> 8) - V'    208 = 256 - 48
-//     B = Y' + ((t + 4 U' + 128) >> 8) + 2 U'            516 = 512 + 4
-//   Moving a multiple of 256 out of a sum before >> 8 changes nothing, and
-//   for 8-bit input the inner sums stay within -19388..29062, so these equal
-//   the 32-bit formulas bit for bit.
-//   full range:
-//     R = Y + ((103 V' + 128) >> 8) + V'                 359 = 256 + 103
-//     B = Y + ((198 U' + 128) >> 8) + U'                 454 = 256 + 198
-//     G = Y - ((88 U' + 183 V' + 128) >> 8)
-//   R and B are exact. The green sum spans -34560..34545 and wraps modulo
-//   65536 in its lane where it leaves -32768..32767 (U' and V' both near
-//   -128 or both near 127), giving a different green there.
-constexpr int16_t kLumaOffset = 16;
-constexpr int16_t kChromaOffset = 128;
-constexpr int16_t kRound = 128;
-constexpr int16_t kVideoY = 42;
-constexpr int16_t kVideoRV = 103;
-constexpr int16_t kVideoGU = 100;
-constexpr int16_t kVideoGV = 48;
-constexpr int16_t kFullRV = 103;
-constexpr int16_t kFullGU = 88;
-constexpr int16_t kFullGV = 183;
-constexpr int16_t kFullBU = 198;
+using namespace lanes;  // the formulas and constants of the 16-bit lanes
 
 struct Rgb16 {
   __m128i r;
@@ -82,7 +57,7 @@ inline Rgb16 FullRange(__m128i y, __m128i u, __m128i v) {
   c.b = _mm_add_epi16(_mm_add_epi16(y, _mm_srai_epi16(s, 8)), up);
   s = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(up, _mm_set1_epi16(kFullGU)),
                                   _mm_mullo_epi16(vp, _mm_set1_epi16(kFullGV))),
-                    round);  // wraps in the lane, see above
+                    round);  // wraps in the lane (yuv_lane_constants.h)
   c.g = _mm_sub_epi16(y, _mm_srai_epi16(s, 8));
   return c;
 }
@@ -192,13 +167,6 @@ PixelRow* Sse2RowOf(bool fullRange) {
   return fullRange ? Sse2Row<kFullRow, kTail, kBytes, true> : Sse2Row<kVideo, kTail, kBytes, false>;
 }
 
-uint32_t Sse2Convert(PixelLayout layout, int32_t chromaIdc, const uint8_t* y, const uint8_t* u,
-                     const uint8_t* v, uint8_t* out, uint16_t width, uint16_t height,
-                     uint8_t fullRange, int32_t stride) {
-  return ConvResultOf(ConvertPicture(SelectRows(layout, fullRange != 0, RowSet::kSse2), layout,
-                                     chromaIdc, y, u, v, out, width, height, stride));
-}
-
 }  // namespace
 
 void OverwriteWithSse2Rows(PixelLayout layout, bool fullRange, ConversionRows* rows) noexcept {
@@ -222,25 +190,29 @@ void OverwriteWithSse2Rows(PixelLayout layout, bool fullRange, ConversionRows* r
 uint32_t YuvToRgb24Sse2(int32_t chromaIdc, const uint8_t* y, const uint8_t* u, const uint8_t* v,
                         uint8_t* out, uint16_t width, uint16_t height, uint8_t fullRange,
                         int32_t stride) noexcept {
-  return Sse2Convert(LAYOUT_RGB24, chromaIdc, y, u, v, out, width, height, fullRange, stride);
+  return ConvertWithRowSet(RowSet::kSse2, LAYOUT_RGB24, chromaIdc, y, u, v, out, width, height,
+                           fullRange, stride);
 }
 
 uint32_t YuvToBgr24Sse2(int32_t chromaIdc, const uint8_t* y, const uint8_t* u, const uint8_t* v,
                         uint8_t* out, uint16_t width, uint16_t height, uint8_t fullRange,
                         int32_t stride) noexcept {
-  return Sse2Convert(LAYOUT_BGR24, chromaIdc, y, u, v, out, width, height, fullRange, stride);
+  return ConvertWithRowSet(RowSet::kSse2, LAYOUT_BGR24, chromaIdc, y, u, v, out, width, height,
+                           fullRange, stride);
 }
 
 uint32_t YuvToRgbaSse2(int32_t chromaIdc, const uint8_t* y, const uint8_t* u, const uint8_t* v,
                        uint8_t* out, uint16_t width, uint16_t height, uint8_t fullRange,
                        int32_t stride) noexcept {
-  return Sse2Convert(LAYOUT_RGBA, chromaIdc, y, u, v, out, width, height, fullRange, stride);
+  return ConvertWithRowSet(RowSet::kSse2, LAYOUT_RGBA, chromaIdc, y, u, v, out, width, height,
+                           fullRange, stride);
 }
 
 uint32_t YuvToBgraSse2(int32_t chromaIdc, const uint8_t* y, const uint8_t* u, const uint8_t* v,
                        uint8_t* out, uint16_t width, uint16_t height, uint8_t fullRange,
                        int32_t stride) noexcept {
-  return Sse2Convert(LAYOUT_BGRA, chromaIdc, y, u, v, out, width, height, fullRange, stride);
+  return ConvertWithRowSet(RowSet::kSse2, LAYOUT_BGRA, chromaIdc, y, u, v, out, width, height,
+                           fullRange, stride);
 }
 
 }  // namespace vellum

@@ -1,5 +1,6 @@
 // Copyright (c) 2026, the vellumDecoder developers. BSD 2-Clause licence.
-// CPUID through the compiler's support; unavailable on non-x86 targets.
+// CPUID through the compiler's support, XGETBV as its opcode bytes (no
+// -mxsave needed); both unavailable on non-x86 targets.
 #include "platform/cpuid.h"
 
 #if defined(__i386__) || defined(__x86_64__)
@@ -30,6 +31,19 @@ bool Cpuid(uint32_t leaf, uint32_t subleaf, CpuidRegs* regs) noexcept {
 #else
   (void)leaf;
   (void)subleaf;
+  return false;
+#endif
+}
+
+bool ReadXcr0(uint64_t* value) noexcept {
+  *value = 0;
+#if VELLUM_X86
+  uint32_t eax = 0, edx = 0;
+  // xgetbv with ECX = 0.
+  __asm__ volatile(".byte 0x0f, 0x01, 0xd0" : "=a"(eax), "=d"(edx) : "c"(0));
+  *value = (static_cast<uint64_t>(edx) << 32) | eax;
+  return true;
+#else
   return false;
 #endif
 }

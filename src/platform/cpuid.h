@@ -1,6 +1,7 @@
 // Copyright (c) 2026, the vellumDecoder developers. BSD 2-Clause licence.
-// The processor identification instruction (CPUID), the only place where the
-// library executes it. On targets other than x86 it is never available.
+// The processor identification instruction (CPUID) and the read of the
+// operating system's extended-state mask (XGETBV), the only place where the
+// library executes them. On targets other than x86 neither is available.
 #ifndef VELLUM_PLATFORM_CPUID_H_
 #define VELLUM_PLATFORM_CPUID_H_
 
@@ -21,6 +22,13 @@ struct CpuidRegs {
 // Executes CPUID for (leaf, subleaf) into *regs. Returns false, with *regs
 // zeroed, when CPUID is not available.
 bool Cpuid(uint32_t leaf, uint32_t subleaf, CpuidRegs* regs) noexcept;
+
+// Reads extended control register 0 (XCR0: the register states the operating
+// system saves on a context switch; bit 1 SSE, bit 2 the upper halves of
+// YMM) into *value. Call it only when CPUID leaf 1 reports OSXSAVE (ECX bit
+// 27): the instruction faults otherwise. Returns false, with *value 0, on
+// targets without it.
+bool ReadXcr0(uint64_t* value) noexcept;
 
 }  // namespace vellum::platform
 

@@ -23,6 +23,9 @@ struct ProcessorFacts {
   const char16_t* name = nullptr;
   // What the system reports as the number of logical processors.
   uint32_t logicalProcessors = 1;
+  // false: the system does not save the upper halves of the YMM registers
+  // (XGETBV reports XCR0 without bit 2), so AVX2 code must not run.
+  bool ymmStateSaved = true;
 };
 
 // While alive, makes the processor identification of the calling thread see `facts` instead of

@@ -24,6 +24,17 @@ TEST(ConversionRowsTest, TheRowSetFollowsTheProcessorsFeatures) {
   CpuFeatures sse2{};
   sse2.sse2 = 1;
   EXPECT_EQ(BestRowSet(sse2), VELLUM_HAVE_SSE2 ? RowSet::kSse2 : RowSet::kPortable);
+  // AVX2 needs the processor's AVX and AVX2 and the system's saving of the
+  // YMM registers; missing any of them leaves SSE2.
+  CpuFeatures avx2 = sse2;
+  avx2.avx = avx2.avx2 = avx2.osxsave = avx2.ymmState = 1;
+  EXPECT_EQ(BestRowSet(avx2), VELLUM_HAVE_AVX2 ? RowSet::kAvx2 : BestRowSet(sse2));
+  for (uint8_t CpuFeatures::*missing :
+       {&CpuFeatures::avx, &CpuFeatures::avx2, &CpuFeatures::ymmState}) {
+    CpuFeatures lacking = avx2;
+    lacking.*missing = 0;
+    EXPECT_EQ(BestRowSet(lacking), BestRowSet(sse2));
+  }
 }
 
 // Every row set's pixel rows give the portable row converters' bytes for a
@@ -44,7 +55,10 @@ TEST(ConversionRowsTest, EveryRowSetConvertsAsThePortableRows) {
     u[i] = static_cast<uint8_t>(255 - 9 * i);
     v[i] = static_cast<uint8_t>(40 + 5 * i);
   }
-  for (RowSet set : {RowSet::kPortable, RowSet::kSse2}) {
+  CpuFeatures here{};
+  std::vector<RowSet> sets = {RowSet::kPortable, RowSet::kSse2};
+  if (BestRowSet(*ProbeCpuFeatures(&here)) == RowSet::kAvx2) sets.push_back(RowSet::kAvx2);
+  for (RowSet set : sets) {
     for (const Layout& l : layouts) {
       const ConversionRows rows = SelectRows(l.layout, false, set);
       ASSERT_NE(rows.pixels, nullptr);

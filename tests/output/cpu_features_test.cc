@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <cstring>
+#include <fstream>
+#include <string>
 
 #include "output/cpu_features.h"
 
@@ -39,6 +41,7 @@ const FlagSource kFlags[] = {
     {"aes", &CpuFeatures::aes, &CpuidSnapshot::leaf1, ECX, 25},
     {"sha", &CpuFeatures::sha, &CpuidSnapshot::leaf7, EBX, 29},
     {"avx", &CpuFeatures::avx, &CpuidSnapshot::leaf1, ECX, 28},
+    {"osxsave", &CpuFeatures::osxsave, &CpuidSnapshot::leaf1, ECX, 27},
     {"xop", &CpuFeatures::xop, &CpuidSnapshot::extLeaf1, ECX, 11},
     {"fma3", &CpuFeatures::fma3, &CpuidSnapshot::leaf1, ECX, 12},
     {"fma4", &CpuFeatures::fma4, &CpuidSnapshot::extLeaf1, ECX, 16},
@@ -150,6 +153,32 @@ TEST(DecodeCpuFeatures, LeavesBeyondTheLimitsAreIgnored) {
   }
 }
 
+// The system saves the YMM registers when OSXSAVE is reported and XCR0 has
+// both the XMM and the upper-YMM bits; XCR0 counts for nothing without
+// OSXSAVE.
+TEST(DecodeCpuFeatures, YmmStateNeedsOsxsaveAndBothXcr0Bits) {
+  struct Case {
+    const char* name;
+    bool osxsave;
+    uint64_t xcr0;
+    uint8_t ymmState;
+  };
+  const Case cases[] = {
+      {"x87, XMM and YMM saved", true, 0x7, 1},
+      {"AVX-512 state too", true, 0xE7, 1},
+      {"XMM only", true, 0x3, 0},
+      {"YMM without XMM", true, 0x5, 0},
+      {"no OSXSAVE", false, 0x7, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CpuidSnapshot s = AllLeaves();
+    s.leaf1.ecx = c.osxsave ? 1u << 27 : 0;
+    s.xcr0 = c.xcr0;
+    EXPECT_EQ(DecodeCpuFeatures(s).ymmState, c.ymmState);
+  }
+}
+
 // Every x86-64 processor has SSE and SSE2; elsewhere there is no CPUID.
 TEST(ProbeCpuFeatures, ReportsThisProcessor) {
   CpuFeatures f;
@@ -166,6 +195,25 @@ TEST(ProbeCpuFeatures, ReportsThisProcessor) {
 #endif
   EXPECT_LE(f.sse2, 1);
 }
+
+#if defined(__linux__) && (defined(__x86_64__) || defined(__i386__))
+// Linux lists avx2 among a processor's flags only when the processor has it
+// and the kernel saves the YMM state: the probe agrees with the kernel.
+TEST(ProbeCpuFeatures, Avx2AndYmmStateAgreeWithTheKernel) {
+  std::ifstream cpuinfo("/proc/cpuinfo");
+  std::string line;
+  bool listed = false;
+  while (std::getline(cpuinfo, line)) {
+    if (line.rfind("flags", 0) != 0) continue;
+    listed = (line + " ").find(" avx2 ") != std::string::npos;
+    break;
+  }
+  if (line.empty()) GTEST_SKIP() << "no flags line in /proc/cpuinfo";
+  CpuFeatures f{};
+  ProbeCpuFeatures(&f);
+  EXPECT_EQ(f.avx2 && f.ymmState, listed);
+}
+#endif
 
 }  // namespace
 }  // namespace vellum

@@ -1,8 +1,9 @@
 // Copyright (c) 2026, the vellumDecoder developers. BSD 2-Clause licence.
-// Tests of the ConvertTable selection and of the SSE2 converters against the
-// portable ones, slot by slot: exhaustive over all (Y, U, V) in video range,
-// the listed full-range differences, and every remainder width with guarded
-// outputs and inputs that end their allocations.
+// Tests of the ConvertTable selection, of the SSE2 converters against the
+// portable ones and of the AVX2 converters against the SSE2 ones, slot by
+// slot: exhaustive over all (Y, U, V), the listed full-range differences, and
+// every remainder width with guarded outputs and inputs that end their
+// allocations.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,12 +14,16 @@
 
 #include "base/allocator.h"
 #include "output/alpha_planes.h"
+#include "output/conversion_rows.h"
 #include "output/convert_table.h"
 #include "output/cpu_features.h"
 #include "output/test_buffers.h"
 #include "output/yuv_to_rgb.h"
 #if VELLUM_HAVE_SSE2
 #include "output/yuv_to_rgb_sse2.h"
+#endif
+#if VELLUM_HAVE_AVX2
+#include "output/yuv_to_rgb_avx2.h"
 #endif
 
 namespace vellum {
@@ -31,6 +36,22 @@ CpuFeatures WithSse2(bool sse2) {
   CpuFeatures f{};
   f.sse2 = sse2 ? 1 : 0;
   return f;
+}
+
+// A processor and system with AVX2 (and so with SSE2).
+CpuFeatures WithAvx2() {
+  CpuFeatures f = WithSse2(true);
+  f.avx = 1;
+  f.avx2 = 1;
+  f.osxsave = 1;
+  f.ymmState = 1;
+  return f;
+}
+
+// True when this processor and system run the AVX2 rows.
+[[maybe_unused]] bool HereAvx2() {
+  CpuFeatures f{};
+  return BestRowSet(*ProbeCpuFeatures(&f)) == RowSet::kAvx2;
 }
 
 struct Slot {
@@ -65,6 +86,45 @@ struct Planes {
   ExactBytes y, u, v;
 };
 
+// Converts random planes of each width (height 3, or 2 above 64) in both
+// chroma layouts, both ranges and every slot with the tables of `ref` and
+// `vec` (chroma samples within chromaLo..chromaHi) and expects the same
+// bytes. Outputs are pre-filled differently, so an unwritten byte shows;
+// guards catch writes outside, exact-size inputs at odd addresses reads
+// outside.
+[[maybe_unused]] void ExpectTablesAgreeAtWidths(const CpuFeatures& ref, const CpuFeatures& vec,
+                                                const std::vector<int>& widths, int chromaLo,
+                                                int chromaHi) {
+  const uint32_t seed = testing::TestSeed();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 rng(seed);
+  for (int chroma444 = 0; chroma444 <= 1; ++chroma444) {
+    const ConvertTable a = SelectConvertTable(chroma444, ref);
+    const ConvertTable b = SelectConvertTable(chroma444, vec);
+    for (int w : widths) {
+      for (uint8_t full : {0, 1}) {
+        const int h = w > 64 ? 2 : 3;
+        Planes p(chroma444 != 0, w, h, &rng, chromaLo, chromaHi);
+        for (const Slot& s : kSlots) {
+          SCOPED_TRACE(std::string(s.name) + " width " + std::to_string(w) + " 444 " +
+                       std::to_string(chroma444) + " full " + std::to_string(full));
+          const size_t n = static_cast<size_t>(w) * h * s.bytes;
+          GuardedBytes outA(n, 0x11), outB(n, 0x22);
+          ASSERT_EQ(
+              (a.*s.slot)(p.y.data(), p.u.data(), p.v.data(), outA.data(), w, h, full, p.stride),
+              CONV_DONE);
+          ASSERT_EQ(
+              (b.*s.slot)(p.y.data(), p.u.data(), p.v.data(), outB.data(), w, h, full, p.stride),
+              CONV_DONE);
+          ASSERT_EQ(outA.bytes(), outB.bytes());
+          ASSERT_TRUE(outA.GuardsIntact());
+          ASSERT_TRUE(outB.GuardsIntact());
+        }
+      }
+    }
+  }
+}
+
 // Every table has all six slots; the alpha writer follows the layout; an
 // SSE2 processor gets other converters (in builds with SSE2 rows) and the
 // same alpha writer and premultiplier.
@@ -77,8 +137,11 @@ TEST(SelectConvertTable, FillsEverySlot) {
       EXPECT_EQ(t->writeAlpha, chroma444 ? WriteAlpha444 : WriteAlpha420);
       EXPECT_EQ(t->premultiply, PremultiplyAlpha);
     }
+    const ConvertTable avx2 = SelectConvertTable(chroma444, WithAvx2());
     for (const Slot& s : kSlots) {
       EXPECT_EQ(plain.*s.slot != sse2.*s.slot, VELLUM_HAVE_SSE2 == 1) << s.name;
+      EXPECT_EQ(sse2.*s.slot != avx2.*s.slot, VELLUM_HAVE_AVX2 == 1) << s.name;
+      EXPECT_NE(avx2.*s.slot, nullptr) << s.name;
     }
   }
 }
@@ -218,42 +281,13 @@ TEST_F(Sse2Test, ListedFullRangeGreenDifferences) {
 }
 
 // Widths 1 to 40 (every remainder of the 8-pixel step, with and without
-// whole steps) and one wide row, both chroma layouts, both ranges, odd
-// heights. Full-range chroma stays within 16..240, where the green sum
-// cannot wrap. Outputs are pre-filled differently, so an unwritten byte
-// shows; guards catch writes outside, exact-size inputs reads outside.
+// whole steps) and one wide row. Chroma stays within 16..240, where the
+// full-range green sum cannot wrap.
 TEST_F(Sse2Test, EveryWidthMatchesPortable) {
-  const uint32_t seed = testing::TestSeed();
-  SCOPED_TRACE("seed " + std::to_string(seed));
-  std::mt19937 rng(seed);
   std::vector<int> widths;
   for (int w = 1; w <= 40; ++w) widths.push_back(w);
   widths.push_back(1917);
-  for (int chroma444 = 0; chroma444 <= 1; ++chroma444) {
-    const ConvertTable ref = SelectConvertTable(chroma444, WithSse2(false));
-    const ConvertTable vec = SelectConvertTable(chroma444, WithSse2(true));
-    for (int w : widths) {
-      for (uint8_t full : {0, 1}) {
-        const int h = w > 40 ? 2 : 3;
-        Planes p(chroma444 != 0, w, h, &rng, full ? 16 : 0, full ? 240 : 255);
-        for (const Slot& s : kSlots) {
-          SCOPED_TRACE(std::string(s.name) + " width " + std::to_string(w) + " 444 " +
-                       std::to_string(chroma444) + " full " + std::to_string(full));
-          const size_t n = static_cast<size_t>(w) * h * s.bytes;
-          GuardedBytes a(n, 0x11), b(n, 0x22);
-          ASSERT_EQ(
-              (ref.*s.slot)(p.y.data(), p.u.data(), p.v.data(), a.data(), w, h, full, p.stride),
-              CONV_DONE);
-          ASSERT_EQ(
-              (vec.*s.slot)(p.y.data(), p.u.data(), p.v.data(), b.data(), w, h, full, p.stride),
-              CONV_DONE);
-          ASSERT_EQ(a.bytes(), b.bytes());
-          ASSERT_TRUE(a.GuardsIntact());
-          ASSERT_TRUE(b.GuardsIntact());
-        }
-      }
-    }
-  }
+  ExpectTablesAgreeAtWidths(WithSse2(false), WithSse2(true), widths, 16, 240);
 }
 
 struct RowCase {
@@ -300,7 +334,15 @@ TEST_F(Sse2Test, VectorRowsStayInsideTheirRow) {
 // The vector converters check their arguments as the portable ones do.
 TEST_F(Sse2Test, RejectsBadArgumentsWithoutWriting) {
   ExactBytes y(64), u(64), v(64);
-  for (YuvConverter* convert : {YuvToRgb24Sse2, YuvToBgr24Sse2, YuvToRgbaSse2, YuvToBgraSse2}) {
+  std::vector<YuvConverter*> converters = {YuvToRgb24Sse2, YuvToBgr24Sse2, YuvToRgbaSse2,
+                                           YuvToBgraSse2};
+#if VELLUM_HAVE_AVX2
+  if (HereAvx2()) {
+    converters.insert(converters.end(),
+                      {YuvToRgb24Avx2, YuvToBgr24Avx2, YuvToRgbaAvx2, YuvToBgraAvx2});
+  }
+#endif
+  for (YuvConverter* convert : converters) {
     GuardedBytes out(64);
     EXPECT_EQ(convert(CHROMA_444, nullptr, u.data(), v.data(), out.data(), 4, 2, 0, 4),
               CONV_INVALID);
@@ -319,6 +361,94 @@ TEST_F(Sse2Test, RejectsBadArgumentsWithoutWriting) {
 }
 
 #endif  // VELLUM_HAVE_SSE2
+
+#if VELLUM_HAVE_AVX2
+
+class Avx2Test : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!HereAvx2()) GTEST_SKIP() << "processor or operating system without AVX2";
+  }
+};
+
+// All 2^24 (Y, U, V) in both ranges, as in Sse2Test.EveryInputMatchesPortable:
+// the AVX2 slots give the SSE2 slots' bytes everywhere, wrapped full-range
+// greens included.
+TEST_F(Avx2Test, EveryInputMatchesSse2) {
+  const ConvertTable ref = SelectConvertTable(1, WithSse2(true));
+  const ConvertTable vec = SelectConvertTable(1, WithAvx2());
+  ExactBytes y(256 * 256), u(256 * 256), v(256 * 256);
+  for (int r = 0; r < 256; ++r) {
+    for (int x = 0; x < 256; ++x) {
+      y[r * 256 + x] = static_cast<uint8_t>(x);
+      v[r * 256 + x] = static_cast<uint8_t>(r);
+    }
+  }
+  std::vector<uint8_t> a(256 * 256 * 4), b(256 * 256 * 4);
+  for (const Slot& s : kSlots) {
+    for (uint8_t full : {0, 1}) {
+      SCOPED_TRACE(std::string(s.name) + " full " + std::to_string(full));
+      for (int uu = 0; uu < 256; ++uu) {
+        std::memset(u.data(), uu, u.size());
+        ASSERT_EQ((ref.*s.slot)(y.data(), u.data(), v.data(), a.data(), 256, 256, full, 256),
+                  CONV_DONE);
+        ASSERT_EQ((vec.*s.slot)(y.data(), u.data(), v.data(), b.data(), 256, 256, full, 256),
+                  CONV_DONE);
+        ASSERT_EQ(a, b) << "U " << uu;
+      }
+    }
+  }
+}
+
+// Widths 1 to 64 (no 16-pixel step, one to four, each with and without an
+// 8-pixel step and every tail; 4:2:0 rows below and at the upsampler's
+// 32-column step) and odd wide rows, both chroma layouts, both ranges with
+// chroma over the whole byte range (so full-range greens wrap).
+TEST_F(Avx2Test, EveryWidthMatchesSse2) {
+  std::vector<int> widths;
+  for (int w = 1; w <= 64; ++w) widths.push_back(w);
+  for (int w : {65, 127, 1917, 1919, 3839, 65535}) widths.push_back(w);
+  ExpectTablesAgreeAtWidths(WithSse2(true), WithAvx2(), widths, 0, 255);
+}
+
+// The AVX2 vector rows alone against the SSE2 vector rows, each output row
+// between its own guards, inputs ending their allocations at odd addresses.
+TEST_F(Avx2Test, VectorRowsStayInsideTheirRow) {
+  struct Avx2RowCase {
+    const char* name;
+    VectorRow* video;
+    VectorRow* full;
+    VectorRow* sse2Video;
+    VectorRow* sse2Full;
+    int bytes;
+  };
+  const Avx2RowCase rows[] = {
+      {"RGB24", Rgb24RowVideoAvx2, Rgb24RowFullAvx2, Rgb24RowVideoSse2, Rgb24RowFullSse2, 3},
+      {"BGR24", Bgr24RowVideoAvx2, Bgr24RowFullAvx2, Bgr24RowVideoSse2, Bgr24RowFullSse2, 3},
+      {"RGBA", RgbaRowVideoAvx2, RgbaRowFullAvx2, RgbaRowVideoSse2, RgbaRowFullSse2, 4},
+      {"BGRA", BgraRowVideoAvx2, BgraRowFullAvx2, BgraRowVideoSse2, BgraRowFullSse2, 4},
+  };
+  const uint32_t seed = testing::TestSeed();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 rng(seed);
+  for (uint32_t count = 16; count <= 64; count += 16) {
+    ExactBytes y(count, 1), u(count, 1), v(count, 1);
+    for (ExactBytes* row : {&y, &u, &v}) testing::FillRandom(row->data(), count, &rng);
+    for (const Avx2RowCase& r : rows) {
+      for (bool full : {false, true}) {
+        SCOPED_TRACE(std::string(r.name) + " count " + std::to_string(count) + " full " +
+                     std::to_string(full));
+        GuardedBytes a(count * r.bytes, 0x11), b(count * r.bytes, 0x22);
+        (full ? r.sse2Full : r.sse2Video)(y.data(), u.data(), v.data(), a.data(), count);
+        (full ? r.full : r.video)(y.data(), u.data(), v.data(), b.data(), count);
+        EXPECT_EQ(a.bytes(), b.bytes());
+        EXPECT_TRUE(b.GuardsIntact());
+      }
+    }
+  }
+}
+
+#endif  // VELLUM_HAVE_AVX2
 
 }  // namespace
 }  // namespace vellum

@@ -1,18 +1,22 @@
 // Copyright (c) 2026, the vellumDecoder developers. BSD 2-Clause licence.
-// Tests of the SSE2 chroma row-pair upsampler against the portable one:
-// every width class with guarded outputs and inputs that end their
-// allocations, and every combination of the four inputs of an output pair
-// over the values at both ends of the sample range.
+// Tests of the vector chroma row-pair upsamplers (SSE2, AVX2) against the
+// portable one: every width class with guarded outputs and inputs that end
+// their allocations, and every combination of the four inputs of an output
+// pair over the values at both ends of the sample range.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "output/conversion_rows.h"
 #include "output/cpu_features.h"
 #include "output/test_buffers.h"
 #include "output/upsample_chroma.h"
 #if VELLUM_HAVE_SSE2
 #include "output/upsample_chroma_sse2.h"
+#endif
+#if VELLUM_HAVE_AVX2
+#include "output/upsample_chroma_avx2.h"
 #endif
 
 namespace vellum {
@@ -23,11 +27,26 @@ namespace {
 using testing::ExactBytes;
 using testing::GuardedBytes;
 
-class UpsampleSse2Test : public ::testing::Test {
+struct VectorUpsampler {
+  const char* name;
+  RowPairUpsampler* upsample;
+  RowSet needs;  // the row set the processor must run
+};
+
+const VectorUpsampler kUpsamplers[] = {
+    {"Sse2", UpsampleRowPairSse2, RowSet::kSse2},
+#if VELLUM_HAVE_AVX2
+    {"Avx2", UpsampleRowPairAvx2, RowSet::kAvx2},
+#endif
+};
+
+class UpsampleVectorTest : public ::testing::TestWithParam<VectorUpsampler> {
  protected:
   void SetUp() override {
     CpuFeatures f{};
-    if (!ProbeCpuFeatures(&f)->sse2) GTEST_SKIP() << "processor without SSE2";
+    if (BestRowSet(*ProbeCpuFeatures(&f)) < GetParam().needs) {
+      GTEST_SKIP() << "processor or operating system without " << GetParam().name;
+    }
   }
 };
 
@@ -76,18 +95,19 @@ const char* RowsName(Rows r) {
   return "";
 }
 
-// Widths 1 to 40 cover no vector step, an 8-column step, a 16-column step,
-// both, and every leftover count after them, at both parities; the wide
-// rows run many steps. Each input row is exactly (width + 1) / 2 bytes at an
+// Widths 1 to 80 cover no vector step, an 8-column step, a 16-column step,
+// both, and every leftover count after them, at both parities, and the
+// 32-column step alone, with a moved-back second step, and the SSE2 path
+// below it; the wide rows run many steps. Each input row is exactly (width + 1) / 2 bytes at an
 // odd address, so any read past it trips AddressSanitizer. The two paths'
 // outputs are pre-filled differently, so an unwritten byte shows.
-TEST_F(UpsampleSse2Test, EveryWidthMatchesPortable) {
+TEST_P(UpsampleVectorTest, EveryWidthMatchesPortable) {
   const uint32_t seed = testing::TestSeed();
   SCOPED_TRACE("seed " + std::to_string(seed));
   std::mt19937 rng(seed);
   std::vector<int> widths;
-  for (int w = 1; w <= 40; ++w) widths.push_back(w);
-  for (int w : {1917, 1920, 65534, 65535}) widths.push_back(w);
+  for (int w = 1; w <= 80; ++w) widths.push_back(w);
+  for (int w : {1917, 1920, 3839, 65534, 65535}) widths.push_back(w);
   for (int w : widths) {
     const size_t chroma = (static_cast<size_t>(w) + 1) / 2;
     ExactBytes nu(chroma, 1), nv(chroma, 1), fu(chroma, 1), fv(chroma, 1);
@@ -100,7 +120,7 @@ TEST_F(UpsampleSse2Test, EveryWidthMatchesPortable) {
       Outputs ref(w, 0x11), vec(w, 0x22);
       const uint16_t width = static_cast<uint16_t>(w);
       Upsample(UpsampleRowPair, nu.data(), nv.data(), farU, farV, width, both, &ref);
-      Upsample(UpsampleRowPairSse2, nu.data(), nv.data(), farU, farV, width, both, &vec);
+      Upsample(GetParam().upsample, nu.data(), nv.data(), farU, farV, width, both, &vec);
       ExpectSame(ref, vec, both);
     }
   }
@@ -115,7 +135,7 @@ TEST_F(UpsampleSse2Test, EveryWidthMatchesPortable) {
 // every one of them is the (j - 1, j) pair at an odd column j, in rows of
 // 32 768 chroma samples (width 65 535). The V rows hold the complements,
 // which lie in the same set.
-TEST_F(UpsampleSse2Test, EveryCombinationOfEdgeValuesMatchesPortable) {
+TEST_P(UpsampleVectorTest, EveryCombinationOfEdgeValuesMatchesPortable) {
   uint8_t values[32];
   for (int i = 0; i < 16; ++i) {
     values[i] = static_cast<uint8_t>(i);
@@ -140,11 +160,16 @@ TEST_F(UpsampleSse2Test, EveryCombinationOfEdgeValuesMatchesPortable) {
     SCOPED_TRACE("combinations from " + std::to_string(first));
     Outputs ref(kWidth, 0x11), vec(kWidth, 0x22);
     Upsample(UpsampleRowPair, nu.data(), nv.data(), fu.data(), fv.data(), kWidth, true, &ref);
-    Upsample(UpsampleRowPairSse2, nu.data(), nv.data(), fu.data(), fv.data(), kWidth, true, &vec);
+    Upsample(GetParam().upsample, nu.data(), nv.data(), fu.data(), fv.data(), kWidth, true, &vec);
     ExpectSame(ref, vec, true);
     if (::testing::Test::HasFailure()) return;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Upsamplers, UpsampleVectorTest, ::testing::ValuesIn(kUpsamplers),
+                         [](const ::testing::TestParamInfo<VectorUpsampler>& info) {
+                           return std::string(info.param.name);
+                         });
 
 #endif  // VELLUM_HAVE_SSE2
 
