@@ -5,6 +5,7 @@
 
 #include "api/picture_callback.h"
 #include "base/allocator.h"
+#include "codec/h265_dec.h"
 #include "container/color_map.h"
 #include "container/header_walk.h"
 #include "output/convert_table.h"
@@ -35,7 +36,14 @@ ResultCode SetUpContext(DecodeContext* ctx, const HeaderInfo& info, CodecFactory
   ctx->hasAlpha = (info.imageType == 1 || info.imageType == 4) ? info.imageType : 0;
 
   VCodec* codec = nullptr;
-  if (!factory(&codec)) return ERR_CODEC_SETUP;
+  if (factory) {
+    if (!factory(&codec)) return ERR_CODEC_SETUP;
+  } else {
+    H265Dec* own = base::New<H265Dec>();
+    if (!own) return ERR_CODEC_SETUP;
+    own->DeliverInPlace(pictureSink, ctx);
+    codec = own;
+  }
   ctx->codec = codec;
 
   ctx->codedHeight = info.height;

@@ -20,9 +20,11 @@ using CodecFactory = VCodec*(VELLUM_CALL*)(VCodec** codec);
 
 // Set-up of a zeroed context from a parsed header: codec, buffer size,
 // callback, ConvertTable. OK, ERR_UNSUPPORTED or ERR_CODEC_SETUP; on failure
-// the codec is destroyed again.
+// the codec is destroyed again. Without a factory the context makes its own
+// H265Dec and has it deliver pictures in place (its planes straight to the
+// output stage, no copy); a factory's codec delivers through the callback.
 [[nodiscard]] ResultCode SetUpContext(DecodeContext* ctx, const HeaderInfo& info,
-                                      CodecFactory factory = create) noexcept;
+                                      CodecFactory factory = nullptr) noexcept;
 
 // Releases the colour map, closes and destroys the codec, frees the context.
 void DestroyContext(DecodeContext* ctx) noexcept;

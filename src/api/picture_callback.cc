@@ -32,4 +32,10 @@ void pictureCallback(void* context, uint8_t* picture, int32_t size, uint32_t tag
   DeliverPicture(ctx, picture, size, tag, CodecGeometry, ctx);
 }
 
+void pictureSink(void* context, const PlanePicture& picture, uint32_t tag) noexcept {
+  DecodeContext* ctx = static_cast<DecodeContext*>(context);
+  ctx->alphaPicture = AlphaRecordPending(*ctx) ? 1 : 0;
+  DeliverPlanes(ctx, picture, tag);
+}
+
 }  // namespace vellum

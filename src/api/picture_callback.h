@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "base/plane_picture.h"
+
 namespace vellum {
 
 // A DecodeCallback. context is the DecodeContext, picture the codec's
@@ -23,6 +25,11 @@ namespace vellum {
 //   ERR_DECODE   OutputPicture ran out of memory.
 void pictureCallback(void* context, uint8_t* picture, int32_t size, uint32_t tag,
                      float zero) noexcept;
+
+// The in-place counterpart that the context's own H265Dec calls
+// (H265Dec::PlaneSink): the picture's planes and geometry come with it, and
+// the same checks (bar the byte count) and verdicts apply.
+void pictureSink(void* context, const PlanePicture& picture, uint32_t tag) noexcept;
 
 }  // namespace vellum
 

@@ -35,16 +35,24 @@ H265Dec::H265Dec() noexcept
       lumaOnlyNext(0),
       skipLoopFilter(0),
       lastPicture444(0),
+      planeSink(nullptr),
+      sinkContext(nullptr),
       planes() {}
 
 H265Dec::~H265Dec() = default;
+
+void H265Dec::DeliverInPlace(PlaneSink* sink, void* context) noexcept {
+  planeSink = sink;
+  sinkContext = context;
+}
 
 int32_t H265Dec::Open(OpenParams params, int32_t reserved) noexcept {
   (void)reserved;
   (void)session.Close();  // an open decoder is closed first, also when this Open fails
   nominalWidth = params.word[1];
   nominalHeight = params.word[2];
-  size_t planeBytes = kDefaultPlaneBytes;
+  // Pictures delivered in place need no buffer.
+  size_t planeBytes = planeSink ? 0 : kDefaultPlaneBytes;
   if (fixedSize) {
     const int64_t w8 = RoundUp8(configuredWidth);
     const int64_t h8 = RoundUp8(configuredHeight);
@@ -105,6 +113,14 @@ bool H265Dec::DeliverPicture() noexcept {
   PictureLayout layout;
   if (!LayOutPicture(width, height, planes.info.chromaFormat, headerEnabled != 0, &layout)) {
     return false;
+  }
+  if (planeSink) {
+    PlanePicture picture;
+    if (!hevcViewPicture(session.handle(), &picture)) return false;
+    lastWidth = picture.width;
+    lastHeight = picture.height;
+    planeSink(sinkContext, picture, tag);
+    return true;
   }
   uint8_t* buffer = session.CopyPicture(layout, &planes);
   if (!buffer) return false;

@@ -23,12 +23,25 @@ namespace vellum {
 //
 // The callback runs inside Decode (or CTRL_DRAIN) and may call Control, except CTRL_DRAIN;
 // it must not call Decode, Open, Close or destroy the object.
+//
+// A decoder context selects in-place delivery instead (DeliverInPlace): every picture then goes
+// to its sink as the decoder's own planes, and no picture buffer is ever allocated. The codec
+// interface has no way to select it, so hosts of H265Dec always get the copy.
 class H265Dec final : public CodecObject<H265Dec, VCodec> {
  public:
   H265Dec() noexcept;
   ~H265Dec();
   H265Dec(const H265Dec&) = delete;
   H265Dec& operator=(const H265Dec&) = delete;
+
+  // Receives a picture in place: its planes are the decoder's, valid only for the duration of
+  // the call; tag as the callback's. The same rules as for the callback apply.
+  using PlaneSink = void(void* context, const PlanePicture& picture, uint32_t tag) noexcept;
+
+  // From now on pictures go to sink(context, ...) instead of being copied into the picture
+  // buffer and passed to the callback, and an Open allocates no buffer; the same pictures are
+  // refused (above the fixed size, 4:2:2). A null sink restores the copy from the next Open.
+  void DeliverInPlace(PlaneSink* sink, void* context) noexcept;
 
   VELLUM_REALIGN_STACK int32_t Open(OpenParams params, int32_t reserved) noexcept override;
   VELLUM_REALIGN_STACK int32_t Close() noexcept override;
@@ -65,6 +78,8 @@ class H265Dec final : public CodecObject<H265Dec, VCodec> {
   int32_t lumaOnlyNext;    // one-shot, cleared by the next Decode past its argument checks
   int32_t skipLoopFilter;  // sticky for the object's life
   int32_t lastPicture444;
+  PlaneSink* planeSink;  // in-place delivery when set
+  void* sinkContext;
   OutputPlanes planes;
   DecoderSession session;  // decoder handle, picture buffer and picture count while open
   CpuScore cpuScore;

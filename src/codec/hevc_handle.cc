@@ -442,6 +442,39 @@ int32_t hevcCopyPicture(HevcHandle* handle, OutputPlanes* planes) noexcept {
   return info.width * info.height;
 }
 
+bool hevcViewPicture(const HevcHandle* handle, PlanePicture* picture) noexcept {
+  if (!handle || !picture) return false;
+  const AVFrame* frame = CurrentPicture(handle);
+  if (!frame) return false;
+  PictureInfo info;
+  FillPictureInfo(frame, &info);
+  if (info.chromaFormat == kChroma422) return false;
+  int shiftX;
+  int shiftY;
+  ChromaShifts(info.chromaFormat, &shiftX, &shiftY);
+  // Every row of the frame, padding columns aside, must fit its stride.
+  const int64_t chromaWidth = (static_cast<int64_t>(frame->width) + shiftX) >> shiftX;
+  if (frame->linesize[0] < frame->width || frame->linesize[1] < chromaWidth ||
+      frame->linesize[2] < chromaWidth) {
+    return false;
+  }
+  const size_t left = frame->crop_left;
+  const size_t top = frame->crop_top;
+  auto at = [&](int c, size_t column, size_t row) -> const uint8_t* {
+    return frame->data[c] + row * static_cast<size_t>(frame->linesize[c]) + column;
+  };
+  picture->planes = {at(0, left, top),
+                     at(1, left >> shiftX, top >> shiftY),
+                     at(2, left >> shiftX, top >> shiftY),
+                     frame->linesize[0],
+                     frame->linesize[1],
+                     frame->linesize[2]};
+  picture->width = info.width;
+  picture->height = info.height;
+  picture->is444 = info.chromaFormat == kChroma444 ? 1 : 0;
+  return true;
+}
+
 void hevcClose(HevcHandle* handle) noexcept {
   base::Delete(handle);
 }

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "base/plane_picture.h"
+
 namespace vellum {
 
 // An open HEVC decoder. Opaque; made by hevcOpen, destroyed by hevcClose.
@@ -96,6 +98,13 @@ void hevcGetPictureInfo(HevcHandle* handle, PictureInfo* info) noexcept;
 // cannot read outside the decoder's planes. Returns width * height; 0 when there is no
 // picture or a destination is null.
 int32_t hevcCopyPicture(HevcHandle* handle, OutputPlanes* planes) noexcept;
+
+// Describes the visible window of the current 4:2:0 or 4:4:4 picture in place: plane pointers
+// at the window's first samples and the decoder's strides, its visible size and layout. Valid
+// until the next call that takes a unit, moves to the next picture, drains, discards or closes.
+// False, with *picture untouched, when there is no picture, it is 4:2:2 or a stride is shorter
+// than its plane's row.
+[[nodiscard]] bool hevcViewPicture(const HevcHandle* handle, PlanePicture* picture) noexcept;
 
 // Closes the decoder and frees everything of the handle, the handle included. Null is ignored.
 void hevcClose(HevcHandle* handle) noexcept;

@@ -8,13 +8,24 @@
 namespace vellum {
 namespace {
 
-uint32_t WriteAlpha(const uint8_t* a, uint8_t* out, uint16_t width, uint16_t height, int32_t stride,
-                    int32_t minStride) {
+void PremultiplyPixels(uint8_t* px, size_t count) {
+  for (size_t i = 0; i < count; ++i, px += 4) {
+    const uint32_t a = px[3];
+    if (a == 255) continue;
+    // 257 / 65536 = 1 / 255 - 1 / 16711680; the product is at most
+    // 255 x 254 x 257, well inside 32 bits.
+    for (int c = 0; c < 3; ++c) px[c] = static_cast<uint8_t>((px[c] * a * 257u) >> 16);
+  }
+}
+
+uint32_t WriteAlpha(const uint8_t* a, int32_t stride, int32_t minStride, uint8_t* out,
+                    uint16_t width, uint16_t height, bool premultiply) {
   if (!a || !out || width == 0 || height == 0 || stride < minStride) return CONV_INVALID;
   for (size_t row = 0; row < height; ++row) {
     const uint8_t* in = a + row * static_cast<size_t>(stride);
-    uint8_t* px = out + row * width * size_t{4} + 3;
-    for (size_t x = 0; x < width; ++x) px[4 * x] = in[x];
+    uint8_t* px = out + row * width * size_t{4};
+    for (size_t x = 0; x < width; ++x) px[4 * x + 3] = in[x];
+    if (premultiply) PremultiplyPixels(px, width);
   }
   return CONV_DONE;
 }
@@ -25,27 +36,24 @@ uint32_t WriteAlpha420(const uint8_t* a, const uint8_t* u, const uint8_t* v, uin
                        uint16_t width, uint16_t height, int32_t stride) {
   (void)u;
   (void)v;
-  return WriteAlpha(a, out, width, height, stride, (width + 1) & ~1);
+  return WriteAlpha(a, stride, (width + 1) & ~1, out, width, height, false);
 }
 
 uint32_t WriteAlpha444(const uint8_t* a, const uint8_t* u, const uint8_t* v, uint8_t* out,
                        uint16_t width, uint16_t height, int32_t stride) {
   (void)u;
   (void)v;
-  return WriteAlpha(a, out, width, height, stride, width);
+  return WriteAlpha(a, stride, width, out, width, height, false);
+}
+
+uint32_t MergeAlpha(const uint8_t* a, int32_t stride, uint8_t* out, uint16_t width,
+                    uint16_t height, bool premultiply) {
+  return WriteAlpha(a, stride, width, out, width, height, premultiply);
 }
 
 uint32_t PremultiplyAlpha(uint8_t* out, uint16_t width, uint16_t height) {
   if (!out) return CONV_NO_BUFFER;
-  const size_t pixels = static_cast<size_t>(width) * height;
-  for (size_t i = 0; i < pixels; ++i) {
-    uint8_t* px = out + 4 * i;
-    const uint32_t a = px[3];
-    if (a == 255) continue;
-    // 257 / 65536 = 1 / 255 - 1 / 16711680; the product is at most
-    // 255 x 254 x 257, well inside 32 bits.
-    for (int c = 0; c < 3; ++c) px[c] = static_cast<uint8_t>((px[c] * a * 257u) >> 16);
-  }
+  PremultiplyPixels(out, static_cast<size_t>(width) * height);
   return CONV_DONE;
 }
 

@@ -16,6 +16,11 @@ namespace vellum {
 [[nodiscard]] AlphaRoutine WriteAlpha420;
 [[nodiscard]] AlphaRoutine WriteAlpha444;
 
+// The output stage's alpha merge (AlphaMergeRoutine): WriteAlpha444's
+// bytes, and with `premultiply` then PremultiplyAlpha's, row by row. The
+// stride must be at least width.
+[[nodiscard]] AlphaMergeRoutine MergeAlpha;
+
 // Each of bytes 0 to 2 (value c) of every 4-byte pixel whose alpha a (byte 3)
 // is below 255 := (c x a x 257) >> 16, which is c x a / 255 rounded down,
 // one lower where c x a is a non-zero multiple of 255. Pixels with alpha 255

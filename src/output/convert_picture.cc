@@ -9,13 +9,12 @@
 namespace vellum {
 
 ConvertFault ConvertPicture(const ConversionRows& rows, PixelLayout layout, int32_t chromaIdc,
-                            const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* out,
-                            uint16_t width, uint16_t height, int32_t stride) noexcept {
-  if (!y || !u || !v || !out) return ConvertFault::kNullPointer;
+                            const PicturePlanes& planes, uint8_t* out, uint16_t width,
+                            uint16_t height) noexcept {
+  if (!planes.y || !planes.u || !planes.v || !out) return ConvertFault::kNullPointer;
   if (width == 0 || height == 0) return ConvertFault::kEmpty;
   Picture444 picture;
-  const ConvertFault prepared =
-      picture.Prepare(chromaIdc, y, u, v, width, height, stride, rows.upsample);
+  const ConvertFault prepared = picture.Prepare(chromaIdc, planes, width, height, rows.upsample);
   if (prepared != ConvertFault::kNone) return prepared;
   PixelRow* const pixels = rows.pixels;
   const size_t outStride = static_cast<size_t>(width) * PixelBytes(layout);
@@ -29,8 +28,9 @@ ConvertFault ConvertPicture(const ConversionRows& rows, PixelLayout layout, int3
 uint32_t ConvertWithRowSet(RowSet set, PixelLayout layout, int32_t chromaIdc, const uint8_t* y,
                            const uint8_t* u, const uint8_t* v, uint8_t* out, uint16_t width,
                            uint16_t height, uint8_t fullRange, int32_t stride) noexcept {
-  return ConvResultOf(ConvertPicture(SelectRows(layout, fullRange != 0, set), layout, chromaIdc, y,
-                                     u, v, out, width, height, stride));
+  return ConvResultOf(ConvertPicture(SelectRows(layout, fullRange != 0, set), layout, chromaIdc,
+                                     PlanesFromLumaStride(y, u, v, stride, chromaIdc == CHROMA_444),
+                                     out, width, height));
 }
 
 }  // namespace vellum

@@ -6,19 +6,19 @@
 
 #include <cstdint>
 
+#include "base/plane_picture.h"
 #include "output/conversion_rows.h"
 #include "output/convert_routines.h"
 
 namespace vellum {
 
-// Converts width x height pixels of y, u, v (chromaIdc CHROMA_420 or
-// CHROMA_444, luma row stride `stride`; ConvertRoutine in convert_routines.h
-// gives the layout rules) into packed pixels of `layout` at out, row by row
-// through `rows`. Nothing is written unless the result is kNone.
+// Converts width x height pixels of `planes` (chromaIdc CHROMA_420 or
+// CHROMA_444, each plane at its own stride; Picture444::Prepare gives the
+// minimum strides) into packed pixels of `layout` at out, row by row through
+// `rows`. Nothing is written unless the result is kNone.
 [[nodiscard]] ConvertFault ConvertPicture(const ConversionRows& rows, PixelLayout layout,
-                                          int32_t chromaIdc, const uint8_t* y, const uint8_t* u,
-                                          const uint8_t* v, uint8_t* out, uint16_t width,
-                                          uint16_t height, int32_t stride) noexcept;
+                                          int32_t chromaIdc, const PicturePlanes& planes,
+                                          uint8_t* out, uint16_t width, uint16_t height) noexcept;
 
 // A YuvConverter's work (convert_routines.h results) over the rows of `set`
 // for `layout` and the call's range; the vector converters of each row set

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "base/plane_picture.h"
+
 namespace vellum {
 
 // Result codes of the conversion routines. The output stage does not read
@@ -46,6 +48,12 @@ enum ChromaIdc : int32_t {
 using ConvertRoutine = uint32_t(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* out,
                                 uint16_t width, uint16_t height, uint8_t fullRange, int32_t stride);
 
+// The same conversion over planes that each have their own row stride, as a
+// decoder hands them over: the luma stride at least width, the chroma
+// strides at least (width + 1) / 2 (4:2:0) or width (4:4:4).
+using PlanesConvertRoutine = uint32_t(const PicturePlanes& planes, uint8_t* out, uint16_t width,
+                                      uint16_t height, uint8_t fullRange);
+
 // An alpha-plane writer: byte 3 of every 4-byte output pixel := the alpha
 // picture's luma sample, read at row stride `stride`. u and v are not read.
 using AlphaRoutine = uint32_t(const uint8_t* a, const uint8_t* u, const uint8_t* v, uint8_t* out,
@@ -53,6 +61,14 @@ using AlphaRoutine = uint32_t(const uint8_t* a, const uint8_t* u, const uint8_t*
 
 // The premultiplier over width x height 4-byte pixels.
 using PremultiplyRoutine = uint32_t(uint8_t* out, uint16_t width, uint16_t height);
+
+// The alpha-plane writer of the output stage: writes byte 3 of the width x
+// height 4-byte pixels at out from the plane a (row stride `stride`, at least
+// width) and, when `premultiply` is set, premultiplies each row right after
+// its alpha is written, while the row is in cache. The bytes are those of an
+// AlphaRoutine followed by the PremultiplyRoutine.
+using AlphaMergeRoutine = uint32_t(const uint8_t* a, int32_t stride, uint8_t* out, uint16_t width,
+                                   uint16_t height, bool premultiply);
 
 // Routine slots of a decoder context, filled once at set-up.
 struct ConvertTable {
@@ -62,6 +78,13 @@ struct ConvertTable {
   ConvertRoutine* convBgra;         // OUT_BGRA
   AlphaRoutine* writeAlpha;         // alpha-plane picture of the 4-byte formats
   PremultiplyRoutine* premultiply;  // OUT_RGBA_PREMULTIPLIED after the alpha plane
+  // What the output stage calls: the converters above over planes with
+  // their own strides, and the alpha merge with premultiplication fused.
+  PlanesConvertRoutine* planesBgr24;
+  PlanesConvertRoutine* planesRgb24;
+  PlanesConvertRoutine* planesRgba;
+  PlanesConvertRoutine* planesBgra;
+  AlphaMergeRoutine* mergeAlpha;
 };
 
 }  // namespace vellum

@@ -12,13 +12,22 @@
 namespace vellum {
 namespace {
 
+// A planes converter as the table slots hold it: layout, chroma layout and
+// row set bound; the rows for the range are chosen at each call.
+template <PixelLayout kLayout, ChromaIdc kIdc, RowSet kSet>
+uint32_t BoundPlanes(const PicturePlanes& planes, uint8_t* out, uint16_t width, uint16_t height,
+                     uint8_t fullRange) noexcept {
+  return ConvResultOf(ConvertPicture(SelectRows(kLayout, fullRange != 0, kSet), kLayout, kIdc,
+                                     planes, out, width, height));
+}
+
 // A converter as the table slots hold it: layout, chroma layout and row set
 // bound; the rows for the range are chosen at each call.
 template <PixelLayout kLayout, ChromaIdc kIdc, RowSet kSet>
 uint32_t Bound(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* out, uint16_t width,
                uint16_t height, uint8_t fullRange, int32_t stride) noexcept {
-  return ConvResultOf(ConvertPicture(SelectRows(kLayout, fullRange != 0, kSet), kLayout, kIdc, y, u,
-                                     v, out, width, height, stride));
+  return BoundPlanes<kLayout, kIdc, kSet>(PlanesFromLumaStride(y, u, v, stride, kIdc == CHROMA_444),
+                                         out, width, height, fullRange);
 }
 
 template <ChromaIdc kIdc, RowSet kSet>
@@ -27,6 +36,10 @@ void BindConverters(ConvertTable* t) {
   t->convRgb24 = Bound<LAYOUT_RGB24, kIdc, kSet>;
   t->convRgba = Bound<LAYOUT_RGBA, kIdc, kSet>;
   t->convBgra = Bound<LAYOUT_BGRA, kIdc, kSet>;
+  t->planesBgr24 = BoundPlanes<LAYOUT_BGR24, kIdc, kSet>;
+  t->planesRgb24 = BoundPlanes<LAYOUT_RGB24, kIdc, kSet>;
+  t->planesRgba = BoundPlanes<LAYOUT_RGBA, kIdc, kSet>;
+  t->planesBgra = BoundPlanes<LAYOUT_BGRA, kIdc, kSet>;
 }
 
 template <ChromaIdc kIdc>
@@ -57,7 +70,9 @@ ConvertTable SelectConvertTable(int32_t chroma444, const CpuFeatures& features) 
     t.writeAlpha = WriteAlpha420;
   }
   t.premultiply = PremultiplyAlpha;
+  t.mergeAlpha = MergeAlpha;
   assert(t.convBgr24 && t.convRgb24 && t.convRgba && t.convBgra && t.writeAlpha && t.premultiply);
+  assert(t.planesBgr24 && t.planesRgb24 && t.planesRgba && t.planesBgra && t.mergeAlpha);
   return t;
 }
 

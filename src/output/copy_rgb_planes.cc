@@ -8,26 +8,38 @@
 
 namespace vellum {
 
-uint32_t CopyRgbPlanes(const uint8_t* p0, const uint8_t* p1, const uint8_t* p2, uint8_t* out,
-                       uint16_t width, uint16_t height, int32_t withAlpha, int32_t reversed,
-                       int32_t stride) noexcept {
-  if (!p0 || !p1 || !p2 || !out || width == 0 || height == 0 || stride < width) {
+uint32_t CopyRgbPlanesStrided(const PicturePlanes& planes, uint8_t* out, uint16_t width,
+                              uint16_t height, int32_t withAlpha, int32_t reversed) noexcept {
+  if (!planes.y || !planes.u || !planes.v || !out || width == 0 || height == 0 ||
+      planes.strideY < width || planes.strideU < width || planes.strideV < width) {
     return CONV_INVALID;
   }
   const size_t bytes = withAlpha ? 4 : 3;
-  const uint8_t* first = reversed ? p2 : p0;
-  const uint8_t* last = reversed ? p0 : p2;
+  const uint8_t* first = reversed ? planes.v : planes.y;
+  const uint8_t* last = reversed ? planes.y : planes.v;
+  const size_t firstStride = static_cast<size_t>(reversed ? planes.strideV : planes.strideY);
+  const size_t lastStride = static_cast<size_t>(reversed ? planes.strideY : planes.strideV);
+  const size_t middleStride = static_cast<size_t>(planes.strideU);
   for (size_t row = 0; row < height; ++row) {
-    const size_t in = row * static_cast<size_t>(stride);
+    const uint8_t* f = first + row * firstStride;
+    const uint8_t* m = planes.u + row * middleStride;
+    const uint8_t* l = last + row * lastStride;
     uint8_t* px = out + row * width * bytes;
     for (size_t x = 0; x < width; ++x, px += bytes) {
-      px[0] = first[in + x];
-      px[1] = p1[in + x];
-      px[2] = last[in + x];
+      px[0] = f[x];
+      px[1] = m[x];
+      px[2] = l[x];
       if (withAlpha) px[3] = 255;
     }
   }
   return CONV_DONE;
+}
+
+uint32_t CopyRgbPlanes(const uint8_t* p0, const uint8_t* p1, const uint8_t* p2, uint8_t* out,
+                       uint16_t width, uint16_t height, int32_t withAlpha, int32_t reversed,
+                       int32_t stride) noexcept {
+  return CopyRgbPlanesStrided({p0, p1, p2, stride, stride, stride}, out, width, height, withAlpha,
+                              reversed);
 }
 
 }  // namespace vellum

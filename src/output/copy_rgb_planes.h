@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "base/plane_picture.h"
+
 namespace vellum {
 
 // Interleaves width x height samples of the full-size planes p0, p1, p2
@@ -16,6 +18,12 @@ namespace vellum {
 [[nodiscard]] uint32_t CopyRgbPlanes(const uint8_t* p0, const uint8_t* p1, const uint8_t* p2,
                                      uint8_t* out, uint16_t width, uint16_t height,
                                      int32_t withAlpha, int32_t reversed, int32_t stride) noexcept;
+
+// CopyRgbPlanes over planes that each have their own stride (every stride at
+// least width).
+[[nodiscard]] uint32_t CopyRgbPlanesStrided(const PicturePlanes& planes, uint8_t* out,
+                                            uint16_t width, uint16_t height, int32_t withAlpha,
+                                            int32_t reversed) noexcept;
 
 }  // namespace vellum
 

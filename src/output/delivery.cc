@@ -8,47 +8,58 @@
 #include "output/output_picture.h"
 
 namespace vellum {
+namespace {
+
+// Whether the picture of `tag` is the one the driver waits for. Counts it
+// when it is, whatever the verdict on it: the driver learns that it came.
+bool TakesPicture(Delivery* delivery, uint32_t tag) {
+  if (delivery->isRequestedFrame == 0) return false;
+  // A picture that an earlier record began, released late by a stream that
+  // declares reordering, is not this record's picture.
+  if (tag != delivery->recordTag) return false;
+  delivery->picturesDelivered =
+      static_cast<int32_t>(static_cast<uint32_t>(delivery->picturesDelivered) + 1u);
+  return true;
+}
+
+// The checks of the reported geometry against the header: OK, or the
+// verdict that keeps the picture from the output.
+ResultCode CheckGeometry(const Delivery& delivery, const PictureGeometry& geometry) {
+  const uint32_t width = static_cast<uint32_t>(geometry.width);
+  const uint32_t height = static_cast<uint32_t>(geometry.height);
+  const uint32_t is444 = static_cast<uint32_t>(geometry.is444);
+  if (width == 0 || height == 0 || is444 > 1) return ERR_INVALID;
+  if (is444 != (delivery.chroma444 != 0 ? 1u : 0u)) return ERR_CORRUPT;
+  if (static_cast<uint32_t>(delivery.codedWidth) > width ||
+      static_cast<uint32_t>(delivery.codedHeight) > height) {
+    return ERR_INVALID;
+  }
+  // A 4:2:0 picture of odd width or height has chroma planes of
+  // (W / 2) x (H / 2) samples, one column or row short of what its last
+  // luma column or row needs, so it cannot be read as such.
+  if (!is444 && ((width | height) & 1)) return ERR_INVALID;
+  return OK;
+}
+
+}  // namespace
 
 void DeliverPicture(Delivery* delivery, const uint8_t* picture, int32_t size, uint32_t tag,
                     PictureGeometrySource* geometrySource, const void* source) noexcept {
-  if (!picture) return;
-  if (size == 0 || delivery->isRequestedFrame == 0) return;
-  // A picture that an earlier record began, released late by a stream that
-  // declares reordering, is not this record's picture.
-  if (tag != delivery->recordTag) return;
-  // Counted whatever the verdict: the driver learns that a picture came.
-  delivery->picturesDelivered =
-      static_cast<int32_t>(static_cast<uint32_t>(delivery->picturesDelivered) + 1u);
+  if (!picture || size == 0) return;
+  if (!TakesPicture(delivery, tag)) return;
   PictureGeometry geometry{0, 0, 0};
   if (!geometrySource(source, &geometry)) {
     delivery->pictureStatus = ERR_INVALID;
     return;
   }
-  const uint32_t width = static_cast<uint32_t>(geometry.width);
-  const uint32_t height = static_cast<uint32_t>(geometry.height);
-  const uint32_t is444 = static_cast<uint32_t>(geometry.is444);
-  if (width == 0 || height == 0 || is444 > 1) {
-    delivery->pictureStatus = ERR_INVALID;
+  const ResultCode checked = CheckGeometry(*delivery, geometry);
+  if (checked != OK) {
+    delivery->pictureStatus = checked;
     return;
   }
-  if (is444 != (delivery->chroma444 != 0 ? 1u : 0u)) {
-    delivery->pictureStatus = ERR_CORRUPT;
-    return;
-  }
-  if (static_cast<uint32_t>(delivery->codedWidth) > width ||
-      static_cast<uint32_t>(delivery->codedHeight) > height) {
-    delivery->pictureStatus = ERR_INVALID;
-    return;
-  }
-  // The planes the reported size implies must lie within the delivered
-  // bytes. A 4:2:0 picture of odd width or height has chroma planes of
-  // (W / 2) x (H / 2) samples, one column or row short of what its last
-  // luma column or row needs, so it cannot be read as such.
-  if (!is444 && ((width | height) & 1)) {
-    delivery->pictureStatus = ERR_INVALID;
-    return;
-  }
-  const uint64_t n = static_cast<uint64_t>(width) * height;
+  // The planes the reported size implies must lie within the delivered bytes.
+  const bool is444 = geometry.is444 != 0;
+  const uint64_t n = static_cast<uint64_t>(geometry.width) * static_cast<uint64_t>(geometry.height);
   const uint64_t needed = is444 ? 3 * n : n + n / 2;
   if (size < 0 || needed > static_cast<uint64_t>(size)) {
     delivery->pictureStatus = ERR_INVALID;
@@ -59,8 +70,20 @@ void DeliverPicture(Delivery* delivery, const uint8_t* picture, int32_t size, ui
   const uint8_t* y = picture;
   const uint8_t* u = y + plane;
   const uint8_t* v = is444 ? y + 2 * plane : y + plane + plane / 4;
-  delivery->pictureStatus = OutputPicture(*delivery, y, u, v, static_cast<int32_t>(width),
-                                          static_cast<int32_t>(height), delivery->outPixels);
+  const PlanePicture planes{PlanesFromLumaStride(y, u, v, geometry.width, is444), geometry.width,
+                            geometry.height, geometry.is444};
+  delivery->pictureStatus = OutputPicture(*delivery, planes, delivery->outPixels);
+}
+
+void DeliverPlanes(Delivery* delivery, const PlanePicture& picture, uint32_t tag) noexcept {
+  if (!TakesPicture(delivery, tag)) return;
+  const ResultCode checked =
+      CheckGeometry(*delivery, PictureGeometry{picture.width, picture.height, picture.is444});
+  if (checked != OK) {
+    delivery->pictureStatus = checked;
+    return;
+  }
+  delivery->pictureStatus = OutputPicture(*delivery, picture, delivery->outPixels);
 }
 
 }  // namespace vellum

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "base/plane_picture.h"
 #include "output/output_target.h"
 
 namespace vellum {
@@ -40,6 +41,11 @@ struct Delivery : OutputTarget {
 // the target. Sets pictureStatus to the verdict.
 void DeliverPicture(Delivery* delivery, const uint8_t* picture, int32_t size, uint32_t tag,
                     PictureGeometrySource* geometrySource, const void* source) noexcept;
+
+// The same for a picture handed over as planes with their strides (the
+// decoder's own planes, read in place): the same drop rule and checks, bar
+// the byte count, which planes do not have.
+void DeliverPlanes(Delivery* delivery, const PlanePicture& picture, uint32_t tag) noexcept;
 
 }  // namespace vellum
 

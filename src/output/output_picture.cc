@@ -24,8 +24,8 @@ bool HasAlphaBytes(int32_t format) {
 
 }  // namespace
 
-ResultCode WritePackedPixels(const OutputTarget& target, const uint8_t* y, const uint8_t* u,
-                             const uint8_t* v, int32_t stride, uint8_t* dest) noexcept {
+ResultCode WritePackedPixels(const OutputTarget& target, const PicturePlanes& planes,
+                             uint8_t* dest) noexcept {
   const int32_t format = target.outFormat;
   const uint16_t width = static_cast<uint16_t>(target.outWidth);
   const uint16_t height = static_cast<uint16_t>(target.outHeight);
@@ -33,25 +33,23 @@ ResultCode WritePackedPixels(const OutputTarget& target, const uint8_t* y, const
   uint32_t result = CONV_DONE;
   if (target.alphaPicture) {
     if (!HasAlphaBytes(format)) return OK;
-    result = table.writeAlpha(y, u, v, dest, width, height, stride);
-    if (result == CONV_DONE && format == OUT_RGBA_PREMULTIPLIED) {
-      result = table.premultiply(dest, width, height);
-    }
+    result = table.mergeAlpha(planes.y, planes.strideY, dest, width, height,
+                              format == OUT_RGBA_PREMULTIPLIED);
   } else if (target.rgbPlanes) {
-    result = CopyRgbPlanes(y, u, v, dest, width, height, HasAlphaBytes(format) ? 1 : 0,
-                           (format == OUT_BGR24 || format == OUT_BGRA) ? 1 : 0, stride);
+    result = CopyRgbPlanesStrided(planes, dest, width, height, HasAlphaBytes(format) ? 1 : 0,
+                                  (format == OUT_BGR24 || format == OUT_BGRA) ? 1 : 0);
   } else {
-    ConvertRoutine* convert = table.convRgba;  // OUT_RGBA, OUT_RGBA_PREMULTIPLIED
-    if (format == OUT_RGB24) convert = table.convRgb24;
-    if (format == OUT_BGR24) convert = table.convBgr24;
-    if (format == OUT_BGRA) convert = table.convBgra;
-    result = convert(y, u, v, dest, width, height, target.fullRange ? 1 : 0, stride);
+    PlanesConvertRoutine* convert = table.planesRgba;  // OUT_RGBA, OUT_RGBA_PREMULTIPLIED
+    if (format == OUT_RGB24) convert = table.planesRgb24;
+    if (format == OUT_BGR24) convert = table.planesBgr24;
+    if (format == OUT_BGRA) convert = table.planesBgra;
+    result = convert(planes, dest, width, height, target.fullRange ? 1 : 0);
   }
   return result == CONV_DONE ? OK : ERR_DECODE;
 }
 
-ResultCode OutputPicture(const OutputTarget& target, const uint8_t* y, const uint8_t* u,
-                         const uint8_t* v, int32_t width, int32_t height, uint8_t* dest) noexcept {
+ResultCode OutputPicture(const OutputTarget& target, const PlanePicture& source,
+                         uint8_t* dest) noexcept {
   const int32_t format = target.outFormat;
   const bool packed = IsPacked(format);
   if (!packed && format != OUT_YUV_PLANAR) return OK;
@@ -68,7 +66,7 @@ ResultCode OutputPicture(const OutputTarget& target, const uint8_t* y, const uin
   if (packed && target.rgbPlanes && !chroma444) return ERR_CORRUPT;
 
   ScratchPicture scratch;
-  int32_t pictureWidth = width;
+  PicturePlanes planes = source.planes;
   if (target.codedWidth != target.outWidth || target.codedHeight != target.outHeight) {
     int32_t tw = target.outWidth;
     int32_t th = target.outHeight;
@@ -76,21 +74,19 @@ ResultCode OutputPicture(const OutputTarget& target, const uint8_t* y, const uin
       tw += tw & 1;
       th += th & 1;
     }
-    if (!ScalerTakesSource(width, height)) return ERR_INVALID;
+    if (!ScalerTakesSource(source.width, source.height)) return ERR_INVALID;
     if (!scratch.Allocate(tw, th, chroma444)) return ERR_DECODE;
-    const ResultCode scaled = ScalePicture(chroma444, y, u, v, width, height, scratch);
+    const ResultCode scaled =
+        ScalePicture({source.planes, source.width, source.height, chroma444 ? 1 : 0}, scratch);
     if (scaled != OK) return scaled;
-    y = scratch.y();
-    u = scratch.u();
-    v = scratch.v();
-    pictureWidth = tw;
+    planes = PlanesFromLumaStride(scratch.y(), scratch.u(), scratch.v(), tw, chroma444);
   }
 
   if (!packed) {
-    CopyPlanarPicture(y, u, v, pictureWidth, target.outWidth, target.outHeight, chroma444, dest);
+    CopyPlanarPicture(planes, target.outWidth, target.outHeight, chroma444, dest);
     return OK;
   }
-  return WritePackedPixels(target, y, u, v, pictureWidth, dest);
+  return WritePackedPixels(target, planes, dest);
 }
 
 }  // namespace vellum

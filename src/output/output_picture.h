@@ -6,18 +6,19 @@
 
 #include <cstdint>
 
+#include "base/plane_picture.h"
 #include "base/result_code.h"
 #include "output/output_target.h"
 
 namespace vellum {
 
-// Writes the decoded width x height picture y, u, v (luma stride width;
-// 4:2:0 with even sizes and chroma stride width / 2, or 4:4:4 with chroma
-// stride width, as target.chroma444 says) to dest in target.outFormat at
+// Writes the decoded picture `source` (4:2:0 with even sizes, or 4:4:4, as
+// target.chroma444 says; each plane read at its own stride, never copied
+// first) to dest in target.outFormat at
 // target.outWidth x target.outHeight, scaling the whole picture first when the
 // request differs from the header's size. The alpha-plane picture of an
 // image with alpha (target.alphaPicture set) fills byte 3 of
-// the 4-byte formats (then premultiplies for OUT_RGBA_PREMULTIPLIED) and
+// the 4-byte formats (premultiplying each row for OUT_RGBA_PREMULTIPLIED) and
 // leaves every other format's output alone. The picture is at least the
 // header's size. Results:
 //   OK           written, or nothing to write (format not an output format,
@@ -28,17 +29,16 @@ namespace vellum {
 //                nothing written;
 //   ERR_DECODE   no memory for the scaled picture or the conversion; nothing
 //                written.
-[[nodiscard]] ResultCode OutputPicture(const OutputTarget& target, const uint8_t* y,
-                                       const uint8_t* u, const uint8_t* v, int32_t width,
-                                       int32_t height, uint8_t* dest) noexcept;
+[[nodiscard]] ResultCode OutputPicture(const OutputTarget& target, const PlanePicture& source,
+                                       uint8_t* dest) noexcept;
 
 // The packed formats (OUT_RGB24, OUT_BGR24, OUT_RGBA, OUT_BGRA,
 // OUT_RGBA_PREMULTIPLIED) of target.outWidth x target.outHeight pixels from a
-// working picture with luma stride `stride`, through target.convertTable (or
-// CopyRgbPlanes for RGB planes). OK, or ERR_DECODE when a routine could not
-// run (no memory for its 4:2:0 preparation).
-[[nodiscard]] ResultCode WritePackedPixels(const OutputTarget& target, const uint8_t* y,
-                                           const uint8_t* u, const uint8_t* v, int32_t stride,
+// working picture's planes, through target.convertTable's plane converters
+// and alpha merge (or CopyRgbPlanesStrided for RGB planes). OK, or
+// ERR_DECODE when a routine could not run (no memory for its 4:2:0
+// preparation).
+[[nodiscard]] ResultCode WritePackedPixels(const OutputTarget& target, const PicturePlanes& planes,
                                            uint8_t* dest) noexcept;
 
 }  // namespace vellum

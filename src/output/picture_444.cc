@@ -12,8 +12,9 @@ Picture444::Picture444() noexcept
     : y_(nullptr),
       u_(nullptr),
       v_(nullptr),
-      lumaStride_(0),
-      chromaStride_(0),
+      strideY_(0),
+      strideU_(0),
+      strideV_(0),
       height_(0),
       next_(0),
       width_(0),
@@ -25,30 +26,32 @@ Picture444::~Picture444() {
   base::Free(rows_);
 }
 
-ConvertFault Picture444::Prepare(int32_t chromaIdc, const uint8_t* srcY, const uint8_t* srcU,
-                                 const uint8_t* srcV, uint16_t width, uint16_t height,
-                                 int32_t srcStride, RowPairUpsampler* upsample) noexcept {
+ConvertFault Picture444::Prepare(int32_t chromaIdc, const PicturePlanes& planes, uint16_t width,
+                                 uint16_t height, RowPairUpsampler* upsample) noexcept {
+  if (planes.strideY < width) return ConvertFault::kShortStride;
   if (chromaIdc == CHROMA_444) {
-    if (srcStride < width) return ConvertFault::kShortStride;
+    if (planes.strideU < width || planes.strideV < width) return ConvertFault::kShortStride;
     chroma420_ = false;
-    chromaStride_ = static_cast<size_t>(srcStride);
   } else if (chromaIdc == CHROMA_420) {
-    const int32_t evenWidth = (width + 1) & ~1;
+    const int32_t chromaWidth = (width + 1) / 2;
     if (!upsample) return ConvertFault::kChromaLayout;
-    if (srcStride < evenWidth) return ConvertFault::kShortStride;
+    if (planes.strideU < chromaWidth || planes.strideV < chromaWidth) {
+      return ConvertFault::kShortStride;
+    }
     base::Free(rows_);
     // Two output rows of U and V: at most 4 x 65535 bytes.
     rows_ = static_cast<uint8_t*>(base::AllocArray(4, width));
     if (!rows_) return ConvertFault::kNoMemory;
     chroma420_ = true;
-    chromaStride_ = static_cast<size_t>(srcStride / 2);
   } else {
     return ConvertFault::kChromaLayout;
   }
-  y_ = srcY;
-  u_ = srcU;
-  v_ = srcV;
-  lumaStride_ = static_cast<size_t>(srcStride);
+  y_ = planes.y;
+  u_ = planes.u;
+  v_ = planes.v;
+  strideY_ = static_cast<size_t>(planes.strideY);
+  strideU_ = static_cast<size_t>(planes.strideU);
+  strideV_ = static_cast<size_t>(planes.strideV);
   height_ = height;
   next_ = 0;
   width_ = width;
@@ -58,8 +61,8 @@ ConvertFault Picture444::Prepare(int32_t chromaIdc, const uint8_t* srcY, const u
 
 Picture444::Row Picture444::Next() noexcept {
   const size_t r = next_++;
-  const uint8_t* y = y_ + r * lumaStride_;
-  if (!chroma420_) return {y, u_ + r * chromaStride_, v_ + r * chromaStride_};
+  const uint8_t* y = y_ + r * strideY_;
+  if (!chroma420_) return {y, u_ + r * strideU_, v_ + r * strideV_};
 
   const size_t w = width_;
   uint8_t* au = rows_;
@@ -75,10 +78,11 @@ Picture444::Row Picture444::Next() noexcept {
   // repeat the edge row.
   if (r % 2 == 0 && r > 0) return {y, bu, bv};
   const size_t k = (r + 1) / 2;  // odd r: the chroma row below row r
-  const uint8_t* nu = u_ + (k > 0 ? k - 1 : 0) * chromaStride_;
-  const uint8_t* nv = v_ + (k > 0 ? k - 1 : 0) * chromaStride_;
+  const size_t near = k > 0 ? k - 1 : 0;
+  const uint8_t* nu = u_ + near * strideU_;
+  const uint8_t* nv = v_ + near * strideV_;
   if (r > 0 && r + 1 < height_) {
-    upsample_(nu, nv, u_ + k * chromaStride_, v_ + k * chromaStride_, width_, au, av, bu, bv);
+    upsample_(nu, nv, u_ + k * strideU_, v_ + k * strideV_, width_, au, av, bu, bv);
   } else {
     upsample_(nu, nv, nu, nv, width_, au, av, nullptr, nullptr);
   }

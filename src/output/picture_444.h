@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/plane_picture.h"
 #include "output/convert_routines.h"
 #include "output/upsample_chroma.h"
 
@@ -30,18 +31,17 @@ class Picture444 {
   Picture444(const Picture444&) = delete;
   Picture444& operator=(const Picture444&) = delete;
 
-  // CHROMA_444: rows come straight from the planes, all three with row
-  // stride `stride` (at least width). CHROMA_420: `stride` is the luma row
-  // stride (at least width rounded up to even) and stride / 2 the chroma one;
-  // luma rows are read in place, and the chroma of each pair of output rows
-  // is upsampled by `upsample` (UpsampleRowPair or a vector version of it)
-  // into two rows of U and V, one allocation of 4 x width bytes. A fault
-  // for an unknown chromaIdc (or no upsampler), a too small stride or no
-  // memory; nothing is written then. Sizes are non-zero and the pointers
-  // non-null.
-  [[nodiscard]] ConvertFault Prepare(int32_t chromaIdc, const uint8_t* y, const uint8_t* u,
-                                     const uint8_t* v, uint16_t width, uint16_t height,
-                                     int32_t stride, RowPairUpsampler* upsample) noexcept;
+  // Each plane is read at its own stride. CHROMA_444: rows come straight
+  // from the planes, every stride at least width. CHROMA_420: luma rows are
+  // read in place (stride at least width), and the chroma of each pair of
+  // output rows (strides at least (width + 1) / 2) is upsampled by
+  // `upsample` (UpsampleRowPair or a vector version of it) into two rows of
+  // U and V, one allocation of 4 x width bytes. A fault for an unknown
+  // chromaIdc (or no upsampler), a too small stride or no memory; nothing is
+  // written then. Sizes are non-zero and the pointers non-null.
+  [[nodiscard]] ConvertFault Prepare(int32_t chromaIdc, const PicturePlanes& planes,
+                                     uint16_t width, uint16_t height,
+                                     RowPairUpsampler* upsample) noexcept;
 
   // The next row, from row 0 to row height - 1; call it height times after
   // a successful Prepare. A 4:2:0 picture upsamples the chroma of rows
@@ -53,8 +53,9 @@ class Picture444 {
   const uint8_t* y_;
   const uint8_t* u_;
   const uint8_t* v_;
-  size_t lumaStride_;
-  size_t chromaStride_;
+  size_t strideY_;
+  size_t strideU_;
+  size_t strideV_;
   size_t height_;
   size_t next_;  // index of the row Next returns
   uint16_t width_;

@@ -20,9 +20,8 @@ void CopyPlane(const uint8_t* src, size_t srcStride, size_t width, size_t height
 
 }  // namespace
 
-void CopyPlanarPicture(const uint8_t* y, const uint8_t* u, const uint8_t* v, int32_t pictureWidth,
-                       int32_t width, int32_t height, bool chroma444, uint8_t* dest) noexcept {
-  const size_t pw = static_cast<size_t>(pictureWidth);
+void CopyPlanarPicture(const PicturePlanes& planes, int32_t width, int32_t height, bool chroma444,
+                       uint8_t* dest) noexcept {
   size_t ew = static_cast<size_t>(width);
   size_t eh = static_cast<size_t>(height);
   if (!chroma444) {
@@ -31,10 +30,9 @@ void CopyPlanarPicture(const uint8_t* y, const uint8_t* u, const uint8_t* v, int
   }
   const size_t cw = chroma444 ? ew : ew / 2;
   const size_t ch = chroma444 ? eh : eh / 2;
-  const size_t cs = chroma444 ? pw : pw / 2;
-  CopyPlane(y, pw, ew, eh, dest);
-  CopyPlane(u, cs, cw, ch, dest + ew * eh);
-  CopyPlane(v, cs, cw, ch, dest + ew * eh + cw * ch);
+  CopyPlane(planes.y, static_cast<size_t>(planes.strideY), ew, eh, dest);
+  CopyPlane(planes.u, static_cast<size_t>(planes.strideU), cw, ch, dest + ew * eh);
+  CopyPlane(planes.v, static_cast<size_t>(planes.strideV), cw, ch, dest + ew * eh + cw * ch);
 }
 
 }  // namespace vellum

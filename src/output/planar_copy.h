@@ -5,17 +5,18 @@
 
 #include <cstdint>
 
+#include "base/plane_picture.h"
+
 namespace vellum {
 
 // Copies the top-left EW x EH luma samples and the matching chroma samples
-// of a picture whose luma rows are pictureWidth bytes apart (chroma rows
-// pictureWidth / 2 for 4:2:0, pictureWidth for 4:4:4) to dest, tightly
-// packed: Y (EW x EH), then U and V ((EW / 2) x (EH / 2) each for 4:2:0,
-// EW x EH for 4:4:4). EW and EH are width and height, rounded up to even for
-// 4:2:0; the picture holds at least that much. Planes whose rows are
-// contiguous on both sides move as one block.
-void CopyPlanarPicture(const uint8_t* y, const uint8_t* u, const uint8_t* v, int32_t pictureWidth,
-                       int32_t width, int32_t height, bool chroma444, uint8_t* dest) noexcept;
+// of `planes`, each read at its own stride, to dest, tightly packed: Y
+// (EW x EH), then U and V ((EW / 2) x (EH / 2) each for 4:2:0, EW x EH for
+// 4:4:4). EW and EH are width and height, rounded up to even for 4:2:0; the
+// picture holds at least that much. Planes whose rows are contiguous on both
+// sides move as one block.
+void CopyPlanarPicture(const PicturePlanes& planes, int32_t width, int32_t height, bool chroma444,
+                       uint8_t* dest) noexcept;
 
 }  // namespace vellum
 

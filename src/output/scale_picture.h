@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "base/plane_picture.h"
 #include "base/result_code.h"
 #include "output/scratch_picture.h"
 
@@ -19,15 +20,13 @@ inline constexpr int32_t kMaxScaleSourceSide = 32768;
 // True when a width x height source is within kMaxScaleSourceSide.
 [[nodiscard]] bool ScalerTakesSource(int32_t width, int32_t height) noexcept;
 
-// Scales the whole width x height picture (luma stride width; 4:2:0 chroma
-// (width / 2) x (height / 2) with stride width / 2, width and height even;
-// 4:4:4 chroma width x height with stride width) into every sample of
-// *scratch, an allocated picture of the same layout: I420Scale for 4:2:0,
-// ScalePlane per plane for 4:4:4, both with kFilterBox. ERR_INVALID, with
-// the scratch planes not to be used, when the scaler cannot take the source;
-// else OK.
-[[nodiscard]] ResultCode ScalePicture(bool chroma444, const uint8_t* y, const uint8_t* u,
-                                      const uint8_t* v, int32_t width, int32_t height,
+// Scales the whole picture (4:2:0 chroma (width / 2) x (height / 2), width
+// and height even; 4:4:4 chroma width x height; each plane at its own
+// stride) into every sample of *scratch, an allocated picture of the same
+// layout: I420Scale for 4:2:0, ScalePlane per plane for 4:4:4, both with
+// kFilterBox. ERR_INVALID, with the scratch planes not to be used, when the
+// scaler cannot take the source; else OK.
+[[nodiscard]] ResultCode ScalePicture(const PlanePicture& source,
                                       const ScratchPicture& scratch) noexcept;
 
 }  // namespace vellum

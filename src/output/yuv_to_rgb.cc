@@ -75,8 +75,8 @@ PixelRow* PortableRowOf(bool fullRange) {
 uint32_t PortableConvert(PixelLayout layout, int32_t chromaIdc, const uint8_t* y, const uint8_t* u,
                          const uint8_t* v, uint8_t* out, uint16_t width, uint16_t height,
                          uint8_t fullRange, int32_t stride) {
-  return ConvResultOf(ConvertPicture(SelectRows(layout, fullRange != 0, RowSet::kPortable), layout,
-                                     chromaIdc, y, u, v, out, width, height, stride));
+  return ConvertWithRowSet(RowSet::kPortable, layout, chromaIdc, y, u, v, out, width, height,
+                           fullRange, stride);
 }
 
 }  // namespace

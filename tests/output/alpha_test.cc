@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -131,6 +132,38 @@ TEST(WriteAlpha, HonoursStrideAndKeepsColourBytes) {
     EXPECT_EQ(write(a.data(), nullptr, nullptr, px, 0, 1, 2), CONV_INVALID);
     EXPECT_EQ(write(a.data(), nullptr, nullptr, px, 1, 0, 2), CONV_INVALID);
   }
+}
+
+// The output stage's alpha merge writes what the alpha writer writes and,
+// premultiplying, what the premultiplier then makes of it: every alpha and
+// colour value, at a stride above the width.
+TEST(MergeAlpha, GivesTheBytesOfWriteThenPremultiply) {
+  constexpr uint16_t kW = 256, kH = 256;
+  constexpr int32_t kStride = kW + 3;
+  ExactBytes a(static_cast<size_t>(kStride) * (kH - 1) + kW);
+  std::vector<uint8_t> colour(size_t{kW} * kH * 4);
+  for (int row = 0; row < kH; ++row) {
+    for (int x = 0; x < kW; ++x) {
+      a[static_cast<size_t>(row) * kStride + x] = static_cast<uint8_t>(row);
+      for (int k = 0; k < 4; ++k) colour[(row * kW + x) * 4 + k] = static_cast<uint8_t>(x + 85 * k);
+    }
+  }
+  for (bool premultiply : {false, true}) {
+    SCOPED_TRACE(premultiply ? "premultiplied" : "straight");
+    GuardedBytes want(colour.size()), got(colour.size());
+    std::memcpy(want.data(), colour.data(), colour.size());
+    std::memcpy(got.data(), colour.data(), colour.size());
+    ASSERT_EQ(WriteAlpha444(a.data(), nullptr, nullptr, want.data(), kW, kH, kStride), CONV_DONE);
+    if (premultiply) {
+      ASSERT_EQ(PremultiplyAlpha(want.data(), kW, kH), CONV_DONE);
+    }
+    ASSERT_EQ(MergeAlpha(a.data(), kStride, got.data(), kW, kH, premultiply), CONV_DONE);
+    EXPECT_EQ(got.bytes(), want.bytes());
+    EXPECT_TRUE(got.GuardsIntact());
+  }
+  uint8_t px[4] = {};
+  EXPECT_EQ(MergeAlpha(a.data(), 4, px, 5, 1, true), CONV_INVALID);  // stride below width
+  EXPECT_EQ(MergeAlpha(nullptr, 8, px, 1, 1, true), CONV_INVALID);
 }
 
 struct RgbPlanesCase {

@@ -79,7 +79,8 @@ struct FaultCase {
   int32_t chromaIdc;
   bool nullPlane;
   uint16_t width;
-  int32_t stride;
+  int32_t strideY;
+  int32_t strideUV;
   long failAllocation;  // allocation to fail, or -1
   ConvertFault fault;
 };
@@ -96,9 +97,10 @@ TEST_P(ConvertFaultTest, ThePictureLoopSaysWhyItDidNotRun) {
   const std::vector<uint8_t> untouched = out;
   const ConversionRows rows = SelectRows(LAYOUT_RGBA, false, RowSet::kPortable);
   base::FailAllocationAfter(c.failAllocation);
+  const PicturePlanes source{c.nullPlane ? nullptr : planes.data(), planes.data() + 32,
+                             planes.data() + 64, c.strideY, c.strideUV, c.strideUV};
   const ConvertFault fault =
-      ConvertPicture(rows, LAYOUT_RGBA, c.chromaIdc, c.nullPlane ? nullptr : planes.data(),
-                     planes.data() + 32, planes.data() + 64, out.data(), c.width, 4, c.stride);
+      ConvertPicture(rows, LAYOUT_RGBA, c.chromaIdc, source, out.data(), c.width, 4);
   base::FailAllocationAfter(-1);
   EXPECT_EQ(fault, c.fault);
   EXPECT_EQ(ConvResultOf(fault), c.fault == ConvertFault::kNone ? CONV_DONE : CONV_INVALID);
@@ -110,14 +112,21 @@ TEST_P(ConvertFaultTest, ThePictureLoopSaysWhyItDidNotRun) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ConvertFaultTest,
     ::testing::Values(
-        FaultCase{"Converts420", CHROMA_420, false, 8, 8, -1, ConvertFault::kNone},
-        FaultCase{"Converts444", CHROMA_444, false, 8, 8, -1, ConvertFault::kNone},
-        FaultCase{"NullPlane", CHROMA_420, true, 8, 8, -1, ConvertFault::kNullPointer},
-        FaultCase{"ZeroWidth", CHROMA_420, false, 0, 8, -1, ConvertFault::kEmpty},
-        FaultCase{"ChromaLayout422", 2, false, 8, 8, -1, ConvertFault::kChromaLayout},
-        FaultCase{"StrideBelowEvenWidth", CHROMA_420, false, 7, 6, -1, ConvertFault::kShortStride},
-        FaultCase{"StrideBelowWidth444", CHROMA_444, false, 8, 7, -1, ConvertFault::kShortStride},
-        FaultCase{"NoMemoryForChromaRows", CHROMA_420, false, 8, 8, 0, ConvertFault::kNoMemory}),
+        FaultCase{"Converts420", CHROMA_420, false, 8, 8, 4, -1, ConvertFault::kNone},
+        FaultCase{"Converts420OddWidth", CHROMA_420, false, 7, 7, 4, -1, ConvertFault::kNone},
+        FaultCase{"Converts444", CHROMA_444, false, 8, 8, 8, -1, ConvertFault::kNone},
+        FaultCase{"NullPlane", CHROMA_420, true, 8, 8, 4, -1, ConvertFault::kNullPointer},
+        FaultCase{"ZeroWidth", CHROMA_420, false, 0, 8, 4, -1, ConvertFault::kEmpty},
+        FaultCase{"ChromaLayout422", 2, false, 8, 8, 4, -1, ConvertFault::kChromaLayout},
+        FaultCase{"LumaStrideBelowWidth", CHROMA_420, false, 8, 7, 4, -1,
+                  ConvertFault::kShortStride},
+        FaultCase{"ChromaStrideBelowHalfWidthRoundedUp", CHROMA_420, false, 7, 7, 3, -1,
+                  ConvertFault::kShortStride},
+        FaultCase{"StrideBelowWidth444", CHROMA_444, false, 8, 7, 8, -1,
+                  ConvertFault::kShortStride},
+        FaultCase{"ChromaStrideBelowWidth444", CHROMA_444, false, 8, 8, 7, -1,
+                  ConvertFault::kShortStride},
+        FaultCase{"NoMemoryForChromaRows", CHROMA_420, false, 8, 8, 4, 0, ConvertFault::kNoMemory}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace

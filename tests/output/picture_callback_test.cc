@@ -9,6 +9,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "api/decode_context.h"
@@ -614,6 +615,129 @@ TEST(PictureCallback, RgbPlanesPackAtThePictureStride) {
       }
     }
   }
+}
+
+// A picture's planes copied into rows of their own, wider strides with
+// random padding, as a decoder's frame holds them.
+struct StridedPicture {
+  StridedPicture(Picture* p, std::mt19937* rng)
+      : strides{p->width + 5, p->chromaWidth + 3, p->chromaWidth + 11} {
+    const uint8_t* src[3] = {p->y(), p->u(), p->v()};
+    const int widths[3] = {p->width, p->chromaWidth, p->chromaWidth};
+    const int heights[3] = {p->height, p->chromaHeight, p->chromaHeight};
+    for (int c = 0; c < 3; ++c) {
+      rows[c].resize(static_cast<size_t>(strides[c]) * heights[c]);
+      testing::FillRandom(rows[c].data(), rows[c].size(), rng);
+      for (int r = 0; r < heights[c]; ++r) {
+        std::memcpy(rows[c].data() + static_cast<size_t>(r) * strides[c],
+                    src[c] + static_cast<size_t>(r) * widths[c], widths[c]);
+      }
+    }
+    picture = {{rows[0].data(), rows[1].data(), rows[2].data(), strides[0], strides[1], strides[2]},
+               p->width,
+               p->height,
+               p->is444 ? 1 : 0};
+  }
+  int32_t strides[3];
+  std::vector<uint8_t> rows[3];
+  PlanePicture picture;
+};
+
+// The context's own codec hands over its planes in place: every format, at
+// the image size and scaled, colour, RGB planes and alpha pictures, gives
+// the bytes of the same picture handed over in a packed buffer.
+TEST(PictureSink, InPlacePlanesGiveTheBytesOfThePackedPicture) {
+  struct Case {
+    const char* name;
+    bool is444;
+    int picW, picH, headerW, headerH;
+    int32_t rgbPlanes;
+  };
+  const Case cases[] = {
+      {"4:2:0 101x75 image, 102x76 picture", false, 102, 76, 101, 75, 0},
+      {"4:4:4 7x5 image, 9x6 picture", true, 9, 6, 7, 5, 0},
+      {"4:4:4 RGB planes", true, 9, 6, 7, 5, 1},
+  };
+  std::mt19937 rng(testing::TestSeed());
+  for (const Case& c : cases) {
+    Picture colour(c.picW, c.picH, c.is444), alpha(c.picW, c.picH, c.is444);
+    colour.FillRandom(&rng);
+    alpha.FillRandom(&rng);
+    StridedPicture inPlaceColour(&colour, &rng), inPlaceAlpha(&alpha, &rng);
+    for (int32_t format : {OUT_YUV_PLANAR, OUT_RGB24, OUT_BGR24, OUT_RGBA, OUT_BGRA,
+                           OUT_RGBA_PREMULTIPLIED}) {
+      for (const auto& [outW, outH] : {std::pair{c.headerW, c.headerH}, std::pair{5, 3}}) {
+        SCOPED_TRACE(std::string(c.name) + ", " + FormatName(format) + " at " +
+                     std::to_string(outW) + "x" + std::to_string(outH));
+        FakeCodec codec(c.picW, c.picH, c.is444 ? 1 : 0);
+        const size_t bytes = OutputBytes(format, c.is444, outW, outH);
+        GuardedBytes packed(bytes), inPlace(bytes);
+        DecodeContext a = MakeContext(&codec, c.headerW, c.headerH, c.is444, outW, outH, format,
+                                      packed.data());
+        DecodeContext b = MakeContext(&codec, c.headerW, c.headerH, c.is444, outW, outH, format,
+                                      inPlace.data());
+        for (DecodeContext* ctx : {&a, &b}) {
+          ctx->rgbPlanes = c.rgbPlanes;
+          ctx->fullRange = 1;
+          ctx->hasAlpha = 1;
+        }
+        Deliver(&a, &colour);
+        pictureSink(&b, inPlaceColour.picture, 0);
+        ASSERT_EQ(a.pictureStatus, OK);
+        ASSERT_EQ(b.pictureStatus, OK);
+        a.recordsFed = b.recordsFed = 1;  // the alpha record of the frame
+        a.pictureStatus = b.pictureStatus = kUnset;
+        Deliver(&a, &alpha);
+        pictureSink(&b, inPlaceAlpha.picture, 0);
+        EXPECT_EQ(a.pictureStatus, OK);
+        EXPECT_EQ(b.pictureStatus, OK);
+        EXPECT_EQ(inPlace.bytes(), packed.bytes());
+        EXPECT_TRUE(inPlace.GuardsIntact());
+      }
+    }
+  }
+}
+
+// The in-place picture gets the buffer picture's verdicts.
+TEST(PictureSink, RefusesWhatTheBufferPathRefuses) {
+  std::mt19937 rng(testing::TestSeed());
+  Picture p(8, 6, false);
+  p.FillRandom(&rng);
+  StridedPicture strided(&p, &rng);
+  struct Case {
+    const char* name;
+    int headerW, headerH;
+    bool header444;
+    int32_t width, height;
+    int32_t status;
+  };
+  const Case cases[] = {
+      {"header larger than the picture", 10, 6, false, 8, 6, ERR_INVALID},
+      {"4:4:4 header, 4:2:0 picture", 8, 6, true, 8, 6, ERR_CORRUPT},
+      {"odd 4:2:0 picture", 7, 5, false, 7, 5, ERR_INVALID},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GuardedBytes out(OutputBytes(OUT_RGBA, false, c.headerW, c.headerH));
+    DecodeContext ctx =
+        MakeContext(nullptr, c.headerW, c.headerH, c.header444, c.headerW, c.headerH, OUT_RGBA,
+                    out.data());
+    PlanePicture picture = strided.picture;
+    picture.width = c.width;
+    picture.height = c.height;
+    const std::vector<uint8_t> before = out.bytes();
+    pictureSink(&ctx, picture, 0);
+    EXPECT_EQ(ctx.pictureStatus, c.status);
+    EXPECT_EQ(ctx.picturesDelivered, 1);
+    EXPECT_EQ(out.bytes(), before);
+  }
+  // Another record's picture is not taken at all.
+  GuardedBytes out(OutputBytes(OUT_RGBA, false, 8, 6));
+  DecodeContext ctx = MakeContext(nullptr, 8, 6, false, 8, 6, OUT_RGBA, out.data());
+  ctx.recordTag = 2;
+  pictureSink(&ctx, strided.picture, 1);
+  EXPECT_EQ(ctx.pictureStatus, kUnset);
+  EXPECT_EQ(ctx.picturesDelivered, 0);
 }
 
 }  // namespace

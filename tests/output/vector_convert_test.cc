@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -169,6 +170,66 @@ TEST(SelectConvertTable, SlotsHoldTheirLayoutAndChroma) {
                              p.v.data(), want.data(), 13, 6, 0, p.stride),
                   CONV_DONE);
         EXPECT_EQ(got.bytes(), want.bytes());
+      }
+    }
+  }
+}
+
+// The plane slots, which the output stage calls with a decoder's own
+// strides, give each table's converter bytes with every plane at a stride
+// of its own, wider than its rows and padded with random bytes; each plane
+// ends its allocation, so a read past its last row shows.
+TEST(SelectConvertTable, PlaneSlotsReadEachPlaneAtItsOwnStride) {
+  using PlanesSlot = PlanesConvertRoutine* ConvertTable::*;
+  const PlanesSlot planeSlots[] = {&ConvertTable::planesBgr24, &ConvertTable::planesRgb24,
+                                   &ConvertTable::planesRgba, &ConvertTable::planesBgra};
+  const uint32_t seed = testing::TestSeed();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 rng(seed);
+  CpuFeatures here{};
+  ProbeCpuFeatures(&here);
+  std::vector<CpuFeatures> sets = {WithSse2(false)};
+  if (here.sse2) sets.push_back(WithSse2(true));
+  if (BestRowSet(here) == RowSet::kAvx2) sets.push_back(WithAvx2());
+  for (int chroma444 = 0; chroma444 <= 1; ++chroma444) {
+    for (int w : {1, 7, 32, 33, 101}) {
+      const int h = 5;
+      Planes p(chroma444 != 0, w, h, &rng, 0, 255);
+      const int widths[3] = {w, chroma444 ? w : (w + 1) / 2, chroma444 ? w : (w + 1) / 2};
+      const int rows[3] = {h, p.chromaRows, p.chromaRows};
+      const int pads[3] = {3, 9, 17};
+      const uint8_t* packed[3] = {p.y.data(), p.u.data(), p.v.data()};
+      const int packedStrides[3] = {p.stride, p.chromaStride, p.chromaStride};
+      std::vector<ExactBytes> strided;
+      int32_t strides[3];
+      for (int c = 0; c < 3; ++c) {
+        strides[c] = widths[c] + pads[c];
+        strided.emplace_back(static_cast<size_t>(strides[c]) * (rows[c] - 1) + widths[c], 1);
+        testing::FillRandom(strided[c].data(), strided[c].size(), &rng);
+        for (int r = 0; r < rows[c]; ++r) {
+          std::memcpy(strided[c].data() + static_cast<size_t>(r) * strides[c],
+                      packed[c] + static_cast<size_t>(r) * packedStrides[c], widths[c]);
+        }
+      }
+      const PicturePlanes planes{strided[0].data(), strided[1].data(), strided[2].data(),
+                                 strides[0],        strides[1],        strides[2]};
+      for (const CpuFeatures& f : sets) {
+        const ConvertTable t = SelectConvertTable(chroma444, f);
+        for (size_t i = 0; i < std::size(kSlots); ++i) {
+          for (uint8_t full : {0, 1}) {
+            SCOPED_TRACE(std::string(kSlots[i].name) + " width " + std::to_string(w) + " 444 " +
+                         std::to_string(chroma444) + " full " + std::to_string(full) +
+                         " row set " + std::to_string(static_cast<int>(BestRowSet(f))));
+            const size_t n = static_cast<size_t>(w) * h * kSlots[i].bytes;
+            GuardedBytes want(n, 0x11), got(n, 0x22);
+            ASSERT_EQ((t.*kSlots[i].slot)(p.y.data(), p.u.data(), p.v.data(), want.data(), w, h,
+                                          full, p.stride),
+                      CONV_DONE);
+            ASSERT_EQ((t.*planeSlots[i])(planes, got.data(), w, h, full), CONV_DONE);
+            EXPECT_EQ(got.bytes(), want.bytes());
+            EXPECT_TRUE(got.GuardsIntact());
+          }
+        }
       }
     }
   }
