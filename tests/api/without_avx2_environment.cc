@@ -44,6 +44,11 @@ TEST(WithoutAvx2, ProbeFindsNoYmmStateAndDecodersGetTheSse2Table) {
     EXPECT_EQ(probed.convRgb24, expected.convRgb24);
     EXPECT_EQ(probed.convRgba, expected.convRgba);
     EXPECT_EQ(probed.convBgra, expected.convBgra);
+    // The slots the output stage calls.
+    EXPECT_EQ(probed.planesBgr24, expected.planesBgr24);
+    EXPECT_EQ(probed.planesRgb24, expected.planesRgb24);
+    EXPECT_EQ(probed.planesRgba, expected.planesRgba);
+    EXPECT_EQ(probed.planesBgra, expected.planesBgra);
   }
 }
 

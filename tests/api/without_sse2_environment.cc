@@ -39,6 +39,11 @@ TEST(WithoutSse2, ProbeFindsNoSse2AndDecodersGetThePortableTable) {
     EXPECT_EQ(probed.convRgb24, portable.convRgb24);
     EXPECT_EQ(probed.convRgba, portable.convRgba);
     EXPECT_EQ(probed.convBgra, portable.convBgra);
+    // The slots the output stage calls.
+    EXPECT_EQ(probed.planesBgr24, portable.planesBgr24);
+    EXPECT_EQ(probed.planesRgb24, portable.planesRgb24);
+    EXPECT_EQ(probed.planesRgba, portable.planesRgba);
+    EXPECT_EQ(probed.planesBgra, portable.planesBgra);
   }
 }
 

@@ -14,6 +14,7 @@
 // Usage: vellum_decode_digests OUT FILE...
 #include <vellum/vellumDecoder.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -46,6 +47,16 @@ struct Size {
   int32_t width;
   int32_t height;
 };
+
+// Room for a request: its pixels, and for planar YUV also the 4:2:0 layout
+// of the size rounded up to even, which is larger when a side is 1.
+size_t OutputBytes(const Size& s, const Format& f) {
+  const size_t w = static_cast<size_t>(s.width), h = static_cast<size_t>(s.height);
+  const size_t packed = w * h * static_cast<size_t>(f.bytesPerPixel);
+  if (f.value != VELLUM_OUT_YUV_PLANAR) return packed;
+  const size_t ew = w + (w & 1), eh = h + (h & 1);
+  return std::max(packed, ew * eh + 2 * (ew / 2) * (eh / 2));
+}
 
 // The image size, half of it, an uneven reduction and, for small images, an
 // enlargement.
@@ -103,7 +114,7 @@ bool DigestFile(const std::string& path, std::FILE* out) {
   for (int32_t k = 0; k < info.frameCount; ++k) {
     for (const Size& s : SizesFor(info.width, info.height)) {
       for (const Format& f : kFormats) {
-        ByteVector pixels(static_cast<size_t>(s.width) * s.height * f.bytesPerPixel, 0xEE);
+        ByteVector pixels(OutputBytes(s, f), 0xEE);
         OutputBuffer buffer = {pixels.data(), 0, s.width, s.height, f.value, 0};
         const int32_t rc =
             decoder ? vellumDecodeImage(decoder, file.data(), size, k, &buffer) : -1;

@@ -137,6 +137,7 @@ TEST(SelectConvertTable, FillsEverySlot) {
       for (const Slot& s : kSlots) EXPECT_NE(t->*s.slot, nullptr) << s.name;
       EXPECT_EQ(t->writeAlpha, chroma444 ? WriteAlpha444 : WriteAlpha420);
       EXPECT_EQ(t->premultiply, PremultiplyAlpha);
+      EXPECT_EQ(t->mergeAlpha, MergeAlpha);
     }
     const ConvertTable avx2 = SelectConvertTable(chroma444, WithAvx2());
     for (const Slot& s : kSlots) {
