@@ -2,6 +2,8 @@
 // The output stage behind the picture callback.
 #include "output/output_picture.h"
 
+#include <cstddef>
+
 #include "output/copy_rgb_planes.h"
 #include "output/planar_copy.h"
 #include "output/scale_picture.h"
@@ -75,9 +77,16 @@ ResultCode OutputPicture(const OutputTarget& target, const PlanePicture& source,
       th += th & 1;
     }
     if (!ScalerTakesSource(source.width, source.height)) return ERR_INVALID;
+    const PlanePicture scaleSource{source.planes, source.width, source.height, chroma444 ? 1 : 0};
+    if (!packed) {
+      // The planar output has the scaled picture's own layout: scale straight into it.
+      const size_t n = static_cast<size_t>(tw) * static_cast<size_t>(th);
+      uint8_t* v = dest + n + (chroma444 ? n : n / 4);
+      return ScalePicture(scaleSource, {dest, dest + n, v, tw, th});
+    }
     if (!scratch.Allocate(tw, th, chroma444)) return ERR_DECODE;
     const ResultCode scaled =
-        ScalePicture({source.planes, source.width, source.height, chroma444 ? 1 : 0}, scratch);
+        ScalePicture(scaleSource, {scratch.y(), scratch.u(), scratch.v(), tw, th});
     if (scaled != OK) return scaled;
     planes = PlanesFromLumaStride(scratch.y(), scratch.u(), scratch.v(), tw, chroma444);
   }

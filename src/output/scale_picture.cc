@@ -12,22 +12,22 @@ bool ScalerTakesSource(int32_t width, int32_t height) noexcept {
   return width > 0 && height > 0 && width <= kMaxScaleSourceSide && height <= kMaxScaleSourceSide;
 }
 
-ResultCode ScalePicture(const PlanePicture& source, const ScratchPicture& scratch) noexcept {
+ResultCode ScalePicture(const PlanePicture& source, const ScaleDestination& dest) noexcept {
   const int32_t width = source.width;
   const int32_t height = source.height;
   if (!ScalerTakesSource(width, height)) return ERR_INVALID;
   const PicturePlanes& p = source.planes;
-  const int32_t tw = scratch.width();
-  const int32_t th = scratch.height();
+  const int32_t tw = dest.width;
+  const int32_t th = dest.height;
   if (!source.is444) {
     const int r = libyuv::I420Scale(p.y, p.strideY, p.u, p.strideU, p.v, p.strideV, width, height,
-                                    scratch.y(), tw, scratch.u(), tw / 2, scratch.v(), tw / 2, tw,
+                                    dest.y, tw, dest.u, tw / 2, dest.v, tw / 2, tw,
                                     th, libyuv::kFilterBox);
     return r == 0 ? OK : ERR_INVALID;
   }
-  libyuv::ScalePlane(p.y, p.strideY, width, height, scratch.y(), tw, tw, th, libyuv::kFilterBox);
-  libyuv::ScalePlane(p.u, p.strideU, width, height, scratch.u(), tw, tw, th, libyuv::kFilterBox);
-  libyuv::ScalePlane(p.v, p.strideV, width, height, scratch.v(), tw, tw, th, libyuv::kFilterBox);
+  libyuv::ScalePlane(p.y, p.strideY, width, height, dest.y, tw, tw, th, libyuv::kFilterBox);
+  libyuv::ScalePlane(p.u, p.strideU, width, height, dest.u, tw, tw, th, libyuv::kFilterBox);
+  libyuv::ScalePlane(p.v, p.strideV, width, height, dest.v, tw, tw, th, libyuv::kFilterBox);
   return OK;
 }
 

@@ -7,7 +7,6 @@
 
 #include "base/plane_picture.h"
 #include "base/result_code.h"
-#include "output/scratch_picture.h"
 
 namespace vellum {
 
@@ -20,14 +19,25 @@ inline constexpr int32_t kMaxScaleSourceSide = 32768;
 // True when a width x height source is within kMaxScaleSourceSide.
 [[nodiscard]] bool ScalerTakesSource(int32_t width, int32_t height) noexcept;
 
+// Where a scaled picture goes: tightly packed planes of width x height
+// samples (Y stride width; chroma stride width / 2 for 4:2:0, width even,
+// or width for 4:4:4), as in a ScratchPicture or the planar output layout.
+struct ScaleDestination {
+  uint8_t* y;
+  uint8_t* u;
+  uint8_t* v;
+  int32_t width;
+  int32_t height;
+};
+
 // Scales the whole picture (4:2:0 chroma (width / 2) x (height / 2), width
 // and height even; 4:4:4 chroma width x height; each plane at its own
-// stride) into every sample of *scratch, an allocated picture of the same
-// layout: I420Scale for 4:2:0, ScalePlane per plane for 4:4:4, both with
-// kFilterBox. ERR_INVALID, with the scratch planes not to be used, when the
-// scaler cannot take the source; else OK.
+// stride) into every sample of `dest`, of the same chroma layout: I420Scale
+// for 4:2:0, ScalePlane per plane for 4:4:4, both with kFilterBox.
+// ERR_INVALID, with the destination not to be used, when the scaler cannot
+// take the source; else OK.
 [[nodiscard]] ResultCode ScalePicture(const PlanePicture& source,
-                                      const ScratchPicture& scratch) noexcept;
+                                      const ScaleDestination& dest) noexcept;
 
 }  // namespace vellum
 

@@ -337,7 +337,11 @@ TEST(PictureCallback, ScaledOutputMatchesLibyuvThenPortableConverter) {
     GuardedBytes out(OutputBytes(c.format, c.is444, c.outW, c.outH));
     DecodeContext ctx =
         MakeContext(&codec, c.headerW, c.headerH, c.is444, c.outW, c.outH, c.format, out.data());
+    // Planar output is scaled straight into the caller's buffer: it needs no
+    // memory of its own.
+    if (c.format == OUT_YUV_PLANAR) base::FailAllocationAfter(0);
     Deliver(&ctx, &p);
+    base::FailAllocationAfter(-1);
     EXPECT_EQ(ctx.pictureStatus, OK);
     EXPECT_TRUE(out.GuardsIntact());
     const int tw = c.is444 ? c.outW : (c.outW + 1) & ~1;
