@@ -1,5 +1,5 @@
 // Copyright (c) 2026, the vellumDecoder developers. BSD 2-Clause licence.
-// AVX2 YUV to RGB conversion: sixteen-pixel vector rows and the picture
+// AVX2 YUV to RGB conversion: 32-pixel vector rows and the picture
 // converters built on them. Defined only when VELLUM_HAVE_AVX2 is 1; call
 // them only on a processor and system that report AVX2 (BestRowSet).
 #ifndef VELLUM_OUTPUT_YUV_TO_RGB_AVX2_H_
@@ -12,8 +12,8 @@
 
 namespace vellum {
 
-// Converts `count` pixels (a positive multiple of 16) of one 4:4:4 row,
-// sixteen per step, with the SSE2 rows' 16-bit lane arithmetic: the bytes of
+// Converts `count` pixels (a positive multiple of 16) of one 4:4:4 row, 32
+// per step, with the SSE2 rows' 16-bit lane arithmetic: the bytes of
 // the SSE2 vector row of the same layout and range for every input. Reads
 // exactly count bytes of each input row and writes exactly count x
 // bytes-per-pixel bytes; no alignment is needed.
