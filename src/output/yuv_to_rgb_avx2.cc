@@ -164,7 +164,8 @@ inline void Step32(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t
   Rgb16 lo, hi;
   if constexpr (kFull) {
     const __m256i zero = _mm256_setzero_si256();
-    const __m256i flip = _mm256_set1_epi8(static_cast<char>(0x80));  // U - 128 as a signed byte
+    // U - 128 and V - 128 as signed bytes.
+    const __m256i flip = _mm256_set1_epi8(static_cast<char>(0x80));
     const __m256i su = _mm256_xor_si256(us, flip), sv = _mm256_xor_si256(vs, flip);
     lo = FullRange(_mm256_unpacklo_epi8(ys, zero), _mm256_unpacklo_epi8(su, sv));
     hi = FullRange(_mm256_unpackhi_epi8(ys, zero), _mm256_unpackhi_epi8(su, sv));
@@ -239,9 +240,9 @@ namespace {
 
 // A PixelRow of the AVX2 rows, split as the SSE2 row splits a row (vector
 // arithmetic up to the last multiple of 8, portable after it) so that both
-// give the same bytes: whole steps of sixteen through the AVX2 row, a step
-// of eight left over through the SSE2 row, the last count % 8 through the
-// portable row converter.
+// give the same bytes: the pixels up to the last multiple of 16 through the
+// AVX2 row, a step of eight left over through the SSE2 row, the last
+// count % 8 through the portable row converter.
 template <VectorRow* kVector, VectorRow* kHalf, RowConverter* kTail, size_t kBytes, bool kFull>
 void Avx2Row(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* out,
              uint16_t count) noexcept {

@@ -27,9 +27,10 @@ VectorRow BgraRowVideoAvx2;
 VectorRow BgraRowFullAvx2;
 
 // Same arguments, checks and bytes as the SSE2 converters of the same
-// layout: whole steps of sixteen pixels through the AVX2 row, a remaining
-// step of eight through the SSE2 row, the last width % 8 pixels of each row
-// through the portable row converter, as the SSE2 converters split them.
+// layout: the pixels up to the last multiple of 16 of each row through the
+// AVX2 row, a remaining step of eight through the SSE2 row, the last
+// width % 8 pixels through the portable row converter, as the SSE2
+// converters split them.
 [[nodiscard]] YuvConverter YuvToRgb24Avx2;
 [[nodiscard]] YuvConverter YuvToBgr24Avx2;
 [[nodiscard]] YuvConverter YuvToRgbaAvx2;
