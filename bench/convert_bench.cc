@@ -84,7 +84,7 @@ struct Variant {
   const char* name;  // layout and format
   bool is444;
   int bytes;
-  YuvConverter* portable;
+  YuvConverter* portable;  // null: not run
   YuvConverter* sse2;
   YuvConverter* avx2;
 };
@@ -193,17 +193,27 @@ std::string BenchName(const Variant& v, const FrameSize& s, Impl impl) {
 }  // namespace
 
 void RegisterConvertBenchmarks() {
+  // The BGR layouts are the RGB rows with red and blue swapped; they run
+  // with the vector converters and the peers, not the portable converters.
   static const Variant kVariants[] = {
 #if VELLUM_HAVE_AVX2
     {"420_rgb24", false, 3, YuvToRgb24, YuvToRgb24Sse2, YuvToRgb24Avx2},
+    {"420_bgr24", false, 3, nullptr, YuvToBgr24Sse2, YuvToBgr24Avx2},
     {"420_rgba", false, 4, YuvToRgba, YuvToRgbaSse2, YuvToRgbaAvx2},
+    {"420_bgra", false, 4, nullptr, YuvToBgraSse2, YuvToBgraAvx2},
     {"444_rgb24", true, 3, YuvToRgb24, YuvToRgb24Sse2, YuvToRgb24Avx2},
+    {"444_bgr24", true, 3, nullptr, YuvToBgr24Sse2, YuvToBgr24Avx2},
     {"444_rgba", true, 4, YuvToRgba, YuvToRgbaSse2, YuvToRgbaAvx2},
+    {"444_bgra", true, 4, nullptr, YuvToBgraSse2, YuvToBgraAvx2},
 #elif VELLUM_HAVE_SSE2
     {"420_rgb24", false, 3, YuvToRgb24, YuvToRgb24Sse2, nullptr},
+    {"420_bgr24", false, 3, nullptr, YuvToBgr24Sse2, nullptr},
     {"420_rgba", false, 4, YuvToRgba, YuvToRgbaSse2, nullptr},
+    {"420_bgra", false, 4, nullptr, YuvToBgraSse2, nullptr},
     {"444_rgb24", true, 3, YuvToRgb24, YuvToRgb24Sse2, nullptr},
+    {"444_bgr24", true, 3, nullptr, YuvToBgr24Sse2, nullptr},
     {"444_rgba", true, 4, YuvToRgba, YuvToRgbaSse2, nullptr},
+    {"444_bgra", true, 4, nullptr, YuvToBgraSse2, nullptr},
 #else
     {"420_rgb24", false, 3, YuvToRgb24, nullptr, nullptr},
     {"420_rgba", false, 4, YuvToRgba, nullptr, nullptr},
@@ -220,7 +230,8 @@ void RegisterConvertBenchmarks() {
 #endif
   for (const Variant& v : kVariants) {
     for (const FrameSize& s : kSizes) {
-      std::vector<Impl> impls = {Impl::kPortable, Impl::kLibyuv, Impl::kMemcpy};
+      std::vector<Impl> impls = {Impl::kLibyuv, Impl::kMemcpy};
+      if (v.portable) impls.push_back(Impl::kPortable);
       if (v.sse2 && sse2) impls.push_back(Impl::kSse2);
       if (v.avx2 && avx2) impls.push_back(Impl::kAvx2);
       if (!v.is444) impls.push_back(Impl::kLibyuvBilinear);

@@ -1,5 +1,5 @@
 // Copyright (c) 2026, the vellumDecoder developers. BSD 2-Clause licence.
-// AVX2 YUV to RGB conversion: sixteen-pixel vector rows and the picture
+// AVX2 YUV to RGB conversion: 32-pixel vector rows and the picture
 // converters built on them. Defined only when VELLUM_HAVE_AVX2 is 1; call
 // them only on a processor and system that report AVX2 (BestRowSet).
 #ifndef VELLUM_OUTPUT_YUV_TO_RGB_AVX2_H_
@@ -12,8 +12,8 @@
 
 namespace vellum {
 
-// Converts `count` pixels (a positive multiple of 16) of one 4:4:4 row,
-// sixteen per step, with the SSE2 rows' 16-bit lane arithmetic: the bytes of
+// Converts `count` pixels (a positive multiple of 16) of one 4:4:4 row, 32
+// per step, with the SSE2 rows' 16-bit lane arithmetic: the bytes of
 // the SSE2 vector row of the same layout and range for every input. Reads
 // exactly count bytes of each input row and writes exactly count x
 // bytes-per-pixel bytes; no alignment is needed.
@@ -27,9 +27,10 @@ VectorRow BgraRowVideoAvx2;
 VectorRow BgraRowFullAvx2;
 
 // Same arguments, checks and bytes as the SSE2 converters of the same
-// layout: whole steps of sixteen pixels through the AVX2 row, a remaining
-// step of eight through the SSE2 row, the last width % 8 pixels of each row
-// through the portable row converter, as the SSE2 converters split them.
+// layout: the pixels up to the last multiple of 16 of each row through the
+// AVX2 row, a remaining step of eight through the SSE2 row, the last
+// width % 8 pixels through the portable row converter, as the SSE2
+// converters split them.
 [[nodiscard]] YuvConverter YuvToRgb24Avx2;
 [[nodiscard]] YuvConverter YuvToBgr24Avx2;
 [[nodiscard]] YuvConverter YuvToRgbaAvx2;
