@@ -3,6 +3,7 @@
 // decode of the same access unit alone and libavcodec followed by libyuv's
 // converter, at 1080p 4:2:0, 1080p 4:4:4 and 2160p 4:2:0.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 extern "C" {
 #include <libavutil/frame.h>
@@ -125,9 +126,19 @@ std::string CheckAgainstPeer(const StillCase& c, const OutFormat& f, const Still
   return "";
 }
 
-void SetPixelRate(benchmark::State& state, const StillCase& c) {
+long MinorFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
+
+// The pixel rate, and the page faults per decode since `faultsBefore`: a
+// decode that maps fresh memory each time pays for it in faults.
+void SetCounters(benchmark::State& state, const StillCase& c, long faultsBefore) {
   state.counters["Mpixel/s"] = benchmark::Counter(static_cast<double>(PixelCount(c)) / 1e6,
                                                   benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["faults/decode"] = benchmark::Counter(
+      static_cast<double>(MinorFaults() - faultsBefore), benchmark::Counter::kAvgIterations);
 }
 
 void StillVellum(benchmark::State& state, const StillCase& c, const OutFormat& f) {
@@ -140,6 +151,7 @@ void StillVellum(benchmark::State& state, const StillCase& c, const OutFormat& f
   }
   void* dec = vellumDecCreate(in.file.data(), static_cast<int32_t>(in.file.size()));
   Bytes pixels(PixelCount(c) * f.bytes);
+  const long faults = MinorFaults();
   for (auto _ : state) {
     if (DecodeOurs(dec, in.file, c.width, c.height, f.format, pixels.data()) != VELLUM_OK) {
       state.SkipWithError("decode failed");
@@ -148,8 +160,8 @@ void StillVellum(benchmark::State& state, const StillCase& c, const OutFormat& f
     benchmark::DoNotOptimize(pixels.data());
     benchmark::ClobberMemory();
   }
+  SetCounters(state, c, faults);
   vellumDecDestroy(dec);
-  SetPixelRate(state, c);
   state.counters["max_diff_to_libyuv"] = maxDiff;
 }
 
@@ -159,6 +171,7 @@ void StillAvcodec(benchmark::State& state, const StillCase& c, const OutFormat& 
   const StillInputs in(c);
   AvcodecPeer peer;
   Bytes pixels(PixelCount(c) * f.bytes);
+  const long faults = MinorFaults();
   for (auto _ : state) {
     if (!peer.Decode(in.unit) || (convert && !peer.Convert(f.format, pixels.data()))) {
       state.SkipWithError("decode failed");
@@ -167,7 +180,7 @@ void StillAvcodec(benchmark::State& state, const StillCase& c, const OutFormat& 
     benchmark::DoNotOptimize(pixels.data());
     benchmark::ClobberMemory();
   }
-  SetPixelRate(state, c);
+  SetCounters(state, c, faults);
 }
 
 }  // namespace
