@@ -7,13 +7,8 @@
 // beyond the decode than an early one.
 #include <benchmark/benchmark.h>
 
-extern "C" {
-#include <libavutil/frame.h>
-}
-
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -39,7 +34,26 @@ double Seconds(Clock::time_point from, Clock::time_point to) {
 class FrameTimes {
  public:
   FrameTimes() : times_(kFrames) {}
-  void Add(int frame, double seconds) { times_[frame].push_back(seconds * 1e6); }
+  // One pass over the frames in order, each timed, decodeFrame(k) decoding
+  // frame k; sets the iteration's time. False, with the benchmark skipped,
+  // when a frame fails.
+  template <typename DecodeFrame>
+  bool TimePass(benchmark::State& state, const DecodeFrame& decodeFrame) {
+    double total = 0;
+    for (int k = 0; k < kFrames; ++k) {
+      const Clock::time_point start = Clock::now();
+      const bool ok = decodeFrame(k);
+      const double seconds = Seconds(start, Clock::now());
+      if (!ok) {
+        state.SkipWithError("decode failed");
+        return false;
+      }
+      Add(k, seconds);
+      total += seconds;
+    }
+    state.SetIterationTime(total);
+    return true;
+  }
   void Report(benchmark::State& state) {
     if (times_[0].empty()) return;
     double sum = 0;
@@ -50,6 +64,7 @@ class FrameTimes {
   }
 
  private:
+  void Add(int frame, double seconds) { times_[frame].push_back(seconds * 1e6); }
   double Median(int frame) {
     std::vector<double>& t = times_[frame];
     std::nth_element(t.begin(), t.begin() + t.size() / 2, t.end());
@@ -77,15 +92,8 @@ std::string CheckAgainstPeer(void* dec, const Bytes& file, const std::vector<Pad
       return "our decode of frame " + std::to_string(k) + " failed";
     }
     if (!peer.Decode(units[k])) return "peer's decode of frame " + std::to_string(k) + " failed";
-    const AVFrame* f = peer.picture();
-    const uint8_t* at = planar.data();
-    for (int p = 0; p < 3; ++p) {
-      const int pw = p == 0 ? kWidth : kWidth / 2, ph = p == 0 ? kHeight : kHeight / 2;
-      for (int row = 0; row < ph; ++row, at += pw) {
-        if (std::memcmp(at, f->data[p] + static_cast<ptrdiff_t>(row) * f->linesize[p], pw) != 0) {
-          return "frame " + std::to_string(k) + " differs from libavcodec's picture";
-        }
-      }
+    if (!peer.SamePicture(planar.data(), planar.size())) {
+      return "frame " + std::to_string(k) + " differs from libavcodec's picture";
     }
   }
   return "";
@@ -104,21 +112,13 @@ void AnimationVellum(benchmark::State& state) {
   OutputBuffer out = {pixels.data(), 0, kWidth, kHeight, VELLUM_OUT_RGBA, 0};
   FrameTimes times;
   for (auto _ : state) {
-    double total = 0;
-    for (int k = 0; k < kFrames; ++k) {
-      const Clock::time_point start = Clock::now();
-      const int32_t result =
-          vellumDecodeImage(dec, file.data(), static_cast<int32_t>(file.size()), k, &out);
-      const Clock::time_point end = Clock::now();
-      if (result != VELLUM_OK) {
-        state.SkipWithError("decode failed");
-        break;
-      }
+    const bool ok = times.TimePass(state, [&](int k) {
+      const bool decoded = vellumDecodeImage(dec, file.data(), static_cast<int32_t>(file.size()), k,
+                                             &out) == VELLUM_OK;
       benchmark::DoNotOptimize(pixels.data());
-      times.Add(k, Seconds(start, end));
-      total += Seconds(start, end);
-    }
-    state.SetIterationTime(total);
+      return decoded;
+    });
+    if (!ok) break;
   }
   vellumDecDestroy(dec);
   times.Report(state);
@@ -128,25 +128,21 @@ void AnimationVellum(benchmark::State& state) {
 // ours does at frame 0); opening it is not timed.
 void AnimationAvcodec(benchmark::State& state, bool convert) {
   const std::vector<PaddedUnit> units = Units(Fixture(kAnimation));
+  if (units.size() != kFrames) {
+    state.SkipWithError("the animation does not have 30 access units");
+    return;
+  }
   Bytes pixels(kWidth * kHeight * 4);
   FrameTimes times;
   for (auto _ : state) {
     AvcodecPeer peer;
-    double total = 0;
-    for (int k = 0; k < kFrames && k < static_cast<int>(units.size()); ++k) {
-      const Clock::time_point start = Clock::now();
-      const bool ok =
+    const bool ok = times.TimePass(state, [&](int k) {
+      const bool decoded =
           peer.Decode(units[k]) && (!convert || peer.Convert(VELLUM_OUT_RGBA, pixels.data()));
-      const Clock::time_point end = Clock::now();
-      if (!ok) {
-        state.SkipWithError("decode failed");
-        break;
-      }
       benchmark::DoNotOptimize(pixels.data());
-      times.Add(k, Seconds(start, end));
-      total += Seconds(start, end);
-    }
-    state.SetIterationTime(total);
+      return decoded;
+    });
+    if (!ok) break;
   }
   times.Report(state);
 }

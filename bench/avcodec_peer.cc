@@ -9,6 +9,8 @@ extern "C" {
 }
 #include <libyuv/convert_argb.h>
 
+#include <cstring>
+
 #include "vellum/vellumDecoder.h"
 
 namespace vellum::bench {
@@ -69,6 +71,27 @@ bool AvcodecPeer::Convert(int32_t format, uint8_t* out) const {
     }
   }
   return result == 0;
+}
+
+bool AvcodecPeer::SamePicture(const uint8_t* planar, size_t size) const {
+  const AVFrame* f = frame_;
+  if (!f || !f->data[0]) return false;
+  const bool is444 = f->format == AV_PIX_FMT_YUV444P || f->format == AV_PIX_FMT_YUVJ444P;
+  const bool is420 = f->format == AV_PIX_FMT_YUV420P || f->format == AV_PIX_FMT_YUVJ420P;
+  if (!is444 && !is420) return false;
+  size_t at = 0;
+  for (int p = 0; p < 3; ++p) {
+    const size_t w = static_cast<size_t>(p == 0 || is444 ? f->width : (f->width + 1) / 2);
+    const int h = p == 0 || is444 ? f->height : (f->height + 1) / 2;
+    for (int row = 0; row < h; ++row, at += w) {
+      if (size - at < w ||
+          std::memcmp(planar + at, f->data[p] + static_cast<ptrdiff_t>(row) * f->linesize[p], w) !=
+              0) {
+        return false;
+      }
+    }
+  }
+  return at == size;
 }
 
 void AvcodecPeer::Release() {

@@ -37,6 +37,9 @@ class AvcodecPeer {
   // height pixels of VELLUM_OUT_RGBA or VELLUM_OUT_RGB24 (red first) packed
   // without padding; false for other formats or pictures.
   bool Convert(int32_t format, uint8_t* out) const;
+  // Whether planar[0..size) is the received 8-bit 4:2:0 or 4:4:4 picture
+  // as VELLUM_OUT_YUV_PLANAR packs it (each plane's rows without padding).
+  bool SamePicture(const uint8_t* planar, size_t size) const;
   // Gives the picture back to libavcodec.
   void Release();
 

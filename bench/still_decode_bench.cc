@@ -11,7 +11,6 @@ extern "C" {
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -98,19 +97,11 @@ std::string CheckAgainstPeer(const StillCase& c, const OutFormat& f, const Still
   AvcodecPeer peer;
   Bytes theirs(ours.size());
   if (!peer.Decode(in.unit) || !peer.Convert(f.format, theirs.data())) return "peer failed";
-  const AVFrame* frame = peer.picture();
-  if (frame->width != c.width || frame->height != c.height) return "peer's size differs";
-  const uint8_t* at = planar.data();
-  for (int p = 0; p < 3; ++p) {
-    const int pw = p == 0 || c.is444 ? c.width : c.width / 2;
-    const int ph = p == 0 || c.is444 ? c.height : c.height / 2;
-    for (int row = 0; row < ph; ++row, at += pw) {
-      if (std::memcmp(at, frame->data[p] + static_cast<ptrdiff_t>(row) * frame->linesize[p], pw) !=
-          0) {
-        return "planar output differs from libavcodec's picture in plane " + std::to_string(p) +
-               ", row " + std::to_string(row);
-      }
-    }
+  if (peer.picture()->width != c.width || peer.picture()->height != c.height) {
+    return "peer's size differs";
+  }
+  if (!peer.SamePicture(planar.data(), planar.size())) {
+    return "planar output differs from libavcodec's picture";
   }
   *maxDiff = 0;
   for (size_t k = 0; k < ours.size(); ++k) {
