@@ -2,12 +2,13 @@
 // Sequential animation decoding: every frame of a 30-frame 320x240 animation
 // in order, each frame timed on its own, for vellumDecodeImage to RGBA, for
 // libavcodec's decode alone and for libavcodec followed by libyuv. The
-// counters give frames 1 and 29 and the mean frame (medians over the
-// iterations), so the summary can show whether a late frame costs more
-// beyond the decode than an early one.
+// counters give frames 1 and 29 and the mean frame, and for ours and
+// libavcodec + libyuv the same beyond the pure decode, so the summary shows
+// whether a late frame costs more beyond the decode than an early one.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -30,47 +31,81 @@ double Seconds(Clock::time_point from, Clock::time_point to) {
   return std::chrono::duration<double>(to - from).count();
 }
 
-// Every frame's time in every iteration; reported as medians per frame.
+// The median of a list of times, which it reorders.
+double Median(std::vector<double>* times) {
+  const auto middle = times->begin() + static_cast<ptrdiff_t>(times->size() / 2);
+  std::nth_element(times->begin(), middle, times->end());
+  return *middle;
+}
+
+// Times every frame of one pass in order, decodeFrame(k) decoding frame k;
+// false when a frame fails.
+template <typename DecodeFrame>
+bool TimeFrames(const DecodeFrame& decodeFrame, std::array<double, kFrames>* seconds) {
+  for (int k = 0; k < kFrames; ++k) {
+    const Clock::time_point start = Clock::now();
+    const bool ok = decodeFrame(k);
+    (*seconds)[k] = Seconds(start, Clock::now());
+    if (!ok) return false;
+  }
+  return true;
+}
+
+// Per-frame times of the passes of a benchmark and, where a pass of
+// libavcodec's decode alone follows each timed pass, each frame's time
+// beyond the pure decode of the same frame in the same iteration (so that a
+// change in the machine's load between benchmarks does not enter it).
+// Reported as medians over the iterations, in microseconds.
 class FrameTimes {
  public:
-  FrameTimes() : times_(kFrames) {}
-  // One pass over the frames in order, each timed, decodeFrame(k) decoding
-  // frame k; sets the iteration's time. False, with the benchmark skipped,
-  // when a frame fails.
+  FrameTimes() : times_(kFrames), beyond_(kFrames) {}
+
+  // One timed pass, which sets the iteration's time, then the untimed pure
+  // decode of pureUnits on a new context unless it is null. False, with the
+  // benchmark skipped, when a frame fails.
   template <typename DecodeFrame>
-  bool TimePass(benchmark::State& state, const DecodeFrame& decodeFrame) {
+  bool TimePass(benchmark::State& state, const DecodeFrame& decodeFrame,
+                const std::vector<PaddedUnit>* pureUnits) {
+    std::array<double, kFrames> pass{}, pure{};
+    bool ok = TimeFrames(decodeFrame, &pass);
     double total = 0;
-    for (int k = 0; k < kFrames; ++k) {
-      const Clock::time_point start = Clock::now();
-      const bool ok = decodeFrame(k);
-      const double seconds = Seconds(start, Clock::now());
-      if (!ok) {
-        state.SkipWithError("decode failed");
-        return false;
-      }
-      Add(k, seconds);
-      total += seconds;
-    }
+    for (double s : pass) total += s;
     state.SetIterationTime(total);
+    if (ok && pureUnits) {
+      state.PauseTiming();
+      AvcodecPeer peer;
+      ok = TimeFrames([&](int k) { return peer.Decode((*pureUnits)[k]); }, &pure);
+      state.ResumeTiming();
+    }
+    if (!ok) {
+      state.SkipWithError("decode failed");
+      return false;
+    }
+    for (int k = 0; k < kFrames; ++k) {
+      times_[k].push_back(pass[k] * 1e6);
+      if (pureUnits) beyond_[k].push_back((pass[k] - pure[k]) * 1e6);
+    }
     return true;
   }
+
   void Report(benchmark::State& state) {
     if (times_[0].empty()) return;
-    double sum = 0;
-    for (int k = 0; k < kFrames; ++k) sum += Median(k);
-    state.counters[kFrame1Us] = Median(1);
-    state.counters[kFrame29Us] = Median(29);
-    state.counters[kMeanFrameUs] = sum / kFrames;
+    state.counters[kFrame1Us] = Median(&times_[1]);
+    state.counters[kFrame29Us] = Median(&times_[29]);
+    state.counters[kMeanFrameUs] = MeanOfMedians(&times_);
+    if (beyond_[0].empty()) return;
+    state.counters[kBeyond1Us] = Median(&beyond_[1]);
+    state.counters[kBeyond29Us] = Median(&beyond_[29]);
+    state.counters[kBeyondMeanUs] = MeanOfMedians(&beyond_);
   }
 
  private:
-  void Add(int frame, double seconds) { times_[frame].push_back(seconds * 1e6); }
-  double Median(int frame) {
-    std::vector<double>& t = times_[frame];
-    std::nth_element(t.begin(), t.begin() + t.size() / 2, t.end());
-    return t[t.size() / 2];
+  static double MeanOfMedians(std::vector<std::vector<double>>* frames) {
+    double sum = 0;
+    for (std::vector<double>& times : *frames) sum += Median(&times);
+    return sum / kFrames;
   }
-  std::vector<std::vector<double>> times_;
+  std::vector<std::vector<double>> times_, beyond_;
 };
 
 std::vector<PaddedUnit> Units(const Bytes& stream) {
@@ -108,16 +143,21 @@ void AnimationVellum(benchmark::State& state) {
     state.SkipWithError(failure.c_str());
     return;
   }
+  const std::vector<PaddedUnit> units = Units(Fixture(kAnimation));
   Bytes pixels(kWidth * kHeight * 4);
   OutputBuffer out = {pixels.data(), 0, kWidth, kHeight, VELLUM_OUT_RGBA, 0};
   FrameTimes times;
   for (auto _ : state) {
-    const bool ok = times.TimePass(state, [&](int k) {
-      const bool decoded = vellumDecodeImage(dec, file.data(), static_cast<int32_t>(file.size()), k,
-                                             &out) == VELLUM_OK;
-      benchmark::DoNotOptimize(pixels.data());
-      return decoded;
-    });
+    const bool ok = times.TimePass(
+        state,
+        [&](int k) {
+          const bool decoded =
+              vellumDecodeImage(dec, file.data(), static_cast<int32_t>(file.size()), k, &out) ==
+              VELLUM_OK;
+          benchmark::DoNotOptimize(pixels.data());
+          return decoded;
+        },
+        &units);
     if (!ok) break;
   }
   vellumDecDestroy(dec);
@@ -136,12 +176,15 @@ void AnimationAvcodec(benchmark::State& state, bool convert) {
   FrameTimes times;
   for (auto _ : state) {
     AvcodecPeer peer;
-    const bool ok = times.TimePass(state, [&](int k) {
-      const bool decoded =
-          peer.Decode(units[k]) && (!convert || peer.Convert(VELLUM_OUT_RGBA, pixels.data()));
-      benchmark::DoNotOptimize(pixels.data());
-      return decoded;
-    });
+    const bool ok = times.TimePass(
+        state,
+        [&](int k) {
+          const bool decoded =
+              peer.Decode(units[k]) && (!convert || peer.Convert(VELLUM_OUT_RGBA, pixels.data()));
+          benchmark::DoNotOptimize(pixels.data());
+          return decoded;
+        },
+        convert ? &units : nullptr);
     if (!ok) break;
   }
   times.Report(state);

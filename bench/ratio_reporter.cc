@@ -15,8 +15,6 @@ bool IsOurs(const std::string& impl) {
   return impl == "portable" || impl == "sse2" || impl == "avx2" || impl == "vellum";
 }
 
-constexpr char kPureDecode[] = "avcodec_alone";
-
 std::vector<RatioGoal>& Goals() {
   static std::vector<RatioGoal> goals;
   return goals;
@@ -121,23 +119,20 @@ void RatioReporter::PrintGoals() const {
 void RatioReporter::PrintFrameCosts() const {
   int listed = 0;
   for (const auto& [name, impls] : results_) {
-    const auto pure = impls.find(kPureDecode);
     for (const auto& [impl, result] : impls) {
       const auto& k = result.counters;
       if (!Has(k, kFrame1Us) || !Has(k, kFrame29Us) || !Has(k, kMeanFrameUs)) continue;
       if (listed++ == 0) {
         std::printf(
-            "\nSequential decoding, per frame (us; beyond: minus %s's time for the same "
-            "frame):\n",
-            kPureDecode);
+            "\nSequential decoding, per frame (us, medians; beyond: minus libavcodec's pure "
+            "decode of the frame):\n");
       }
-      std::printf("  %-28s %-15s frame 1 %8.1f  frame 29 %8.1f  mean %8.1f", name.c_str(),
+      std::printf("  %-28s %-15s frame 1 %7.1f  frame 29 %7.1f  mean %7.1f", name.c_str(),
                   impl.c_str(), k.at(kFrame1Us), k.at(kFrame29Us), k.at(kMeanFrameUs));
-      if (impl != kPureDecode && pure != impls.end() && Has(pure->second.counters, kFrame1Us) &&
-          Has(pure->second.counters, kFrame29Us)) {
-        const double beyond1 = k.at(kFrame1Us) - pure->second.counters.at(kFrame1Us);
-        const double beyond29 = k.at(kFrame29Us) - pure->second.counters.at(kFrame29Us);
-        std::printf("   beyond: frame 1 %6.1f  frame 29 %6.1f", beyond1, beyond29);
+      if (Has(k, kBeyond1Us) && Has(k, kBeyond29Us) && Has(k, kBeyondMeanUs)) {
+        const double beyond1 = k.at(kBeyond1Us), beyond29 = k.at(kBeyond29Us);
+        std::printf("   beyond: frame 1 %6.1f  frame 29 %6.1f  mean %6.1f", beyond1, beyond29,
+                    k.at(kBeyondMeanUs));
         if (beyond1 > 0) {
           const double ratio = beyond29 / beyond1;
           std::printf("  29/1 %.2f (flat at most %.2f: %s)", ratio, kFlatFrameRatio,

@@ -27,12 +27,14 @@ struct RatioGoal {
 void AddRatioGoal(RatioGoal goal);
 
 // Counters that give a benchmark its own summary section: per-frame times
-// of a sequential decode (in microseconds) and peak memory (in MiB). Case
-// impl "avcodec_alone" is the pure decode that the other impls' per-frame
-// times are compared with.
+// of a sequential decode, also as the time beyond libavcodec's pure decode
+// of the same frame (in microseconds), and peak memory (in MiB).
 inline constexpr char kFrame1Us[] = "frame1_us";
 inline constexpr char kFrame29Us[] = "frame29_us";
 inline constexpr char kMeanFrameUs[] = "mean_frame_us";
+inline constexpr char kBeyond1Us[] = "beyond1_us";
+inline constexpr char kBeyond29Us[] = "beyond29_us";
+inline constexpr char kBeyondMeanUs[] = "beyond_mean_us";
 inline constexpr char kBaselineMiB[] = "baseline_MiB";
 inline constexpr char kPeakMiB[] = "peak_MiB";
 inline constexpr char kPictureMiB[] = "picture_MiB";
