@@ -61,8 +61,9 @@ class FrameTimes {
   FrameTimes() : times_(kFrames), beyond_(kFrames) {}
 
   // One timed pass, which sets the iteration's time, then the untimed pure
-  // decode of pureUnits on a new context unless it is null. False, with the
-  // benchmark skipped, when a frame fails.
+  // decode of pureUnits unless it is null, restarted on the same context
+  // each time as ours is. False, with the benchmark skipped, when a frame
+  // fails.
   template <typename DecodeFrame>
   bool TimePass(benchmark::State& state, const DecodeFrame& decodeFrame,
                 const std::vector<PaddedUnit>* pureUnits) {
@@ -73,8 +74,8 @@ class FrameTimes {
     state.SetIterationTime(total);
     if (ok && pureUnits) {
       state.PauseTiming();
-      AvcodecPeer peer;
-      ok = TimeFrames([&](int k) { return peer.Decode((*pureUnits)[k]); }, &pure);
+      pure_.Restart();
+      ok = TimeFrames([&](int k) { return pure_.Decode((*pureUnits)[k]); }, &pure);
       state.ResumeTiming();
     }
     if (!ok) {
@@ -106,6 +107,7 @@ class FrameTimes {
     return sum / kFrames;
   }
   std::vector<std::vector<double>> times_, beyond_;
+  AvcodecPeer pure_;
 };
 
 std::vector<PaddedUnit> Units(const Bytes& stream) {
@@ -164,8 +166,8 @@ void AnimationVellum(benchmark::State& state) {
   times.Report(state);
 }
 
-// A new libavcodec context for each pass (the animation starts over, as
-// ours does at frame 0); opening it is not timed.
+// One libavcodec context, restarted for each pass (the animation starts
+// over, as ours does at frame 0, with libavcodec's buffers kept).
 void AnimationAvcodec(benchmark::State& state, bool convert) {
   const std::vector<PaddedUnit> units = Units(Fixture(kAnimation));
   if (units.size() != kFrames) {
@@ -174,8 +176,9 @@ void AnimationAvcodec(benchmark::State& state, bool convert) {
   }
   Bytes pixels(kWidth * kHeight * 4);
   FrameTimes times;
+  AvcodecPeer peer;
   for (auto _ : state) {
-    AvcodecPeer peer;
+    peer.Restart();
     const bool ok = times.TimePass(
         state,
         [&](int k) {

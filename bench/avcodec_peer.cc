@@ -94,6 +94,11 @@ bool AvcodecPeer::SamePicture(const uint8_t* planar, size_t size) const {
   return at == size;
 }
 
+void AvcodecPeer::Restart() {
+  Release();
+  if (ctx_) avcodec_flush_buffers(ctx_);
+}
+
 void AvcodecPeer::Release() {
   if (frame_) av_frame_unref(frame_);
 }

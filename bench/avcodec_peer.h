@@ -40,6 +40,9 @@ class AvcodecPeer {
   // Whether planar[0..size) is the received 8-bit 4:2:0 or 4:4:4 picture
   // as VELLUM_OUT_YUV_PLANAR packs it (each plane's rows without padding).
   bool SamePicture(const uint8_t* planar, size_t size) const;
+  // Drops the pictures and references libavcodec holds, so that the next
+  // unit starts a new sequence on the same context (its buffer pool kept).
+  void Restart();
   // Gives the picture back to libavcodec.
   void Release();
 
