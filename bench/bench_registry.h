@@ -8,6 +8,9 @@ namespace vellum {
 // The converter benchmarks, whose set depends on the processor's features.
 void RegisterConvertBenchmarks();
 
+// The still decode benchmarks, a set of cases times output formats.
+void RegisterStillDecodeBenchmarks();
+
 }  // namespace vellum
 
 #endif  // VELLUM_BENCH_BENCH_REGISTRY_H_

@@ -19,6 +19,7 @@
 #include "output/cpu_features.h"
 #include "output/upsample_chroma.h"
 #include "output/yuv_to_rgb.h"
+#include "ratio_reporter.h"
 #if VELLUM_HAVE_SSE2
 #include "output/upsample_chroma_sse2.h"
 #include "output/yuv_to_rgb_sse2.h"
@@ -235,6 +236,13 @@ void RegisterConvertBenchmarks() {
       if (v.sse2 && sse2) impls.push_back(Impl::kSse2);
       if (v.avx2 && avx2) impls.push_back(Impl::kAvx2);
       if (!v.is444) impls.push_back(Impl::kLibyuvBilinear);
+      // The converters the library chooses here: at most the time of
+      // libyuv's like-for-like path (bilinear chroma for 4:2:0).
+      const Impl chosen = avx2 && v.avx2   ? Impl::kAvx2
+                          : sse2 && v.sse2 ? Impl::kSse2
+                                           : Impl::kPortable;
+      AddRatioGoal({std::string(v.name) + "/" + s.name, ImplName(chosen),
+                    ImplName(v.is444 ? Impl::kLibyuv : Impl::kLibyuvBilinear), 1.0});
       for (Impl impl : impls) {
         benchmark::RegisterBenchmark(
             BenchName(v, s, impl).c_str(),

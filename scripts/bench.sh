@@ -11,6 +11,16 @@ if [ ! -x "$bench" ]; then
   echo "no benchmark program at $bench (configure with -DVELLUM_BUILD_BENCHMARKS=ON)" >&2
   exit 1
 fi
+# One processor for the whole run (BENCH_CPU, by default the last one this
+# process may use), so that ours and the peers run on the same core and the
+# scheduler does not move a benchmark mid-run.
+cpu="${BENCH_CPU:-$(sed -n 's/^Cpus_allowed_list:[[:space:]]*//p' /proc/self/status 2>/dev/null |
+  sed 's/.*[-,]//')}"
+pin=""
+if [ -n "$cpu" ] && command -v taskset >/dev/null 2>&1; then
+  pin="taskset -c $cpu"
+  echo "benchmarks pinned to processor $cpu" >&2
+fi
 # Three repetitions each; the summary keeps the fastest, which is the least
 # disturbed by other work on the machine.
-exec "$bench" --benchmark_min_time=0.2 --benchmark_repetitions=3 "$@"
+exec $pin "$bench" --benchmark_min_time=0.2 --benchmark_repetitions=3 "$@"
