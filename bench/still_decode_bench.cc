@@ -142,6 +142,14 @@ void StillVellum(benchmark::State& state, const StillCase& c, const OutFormat& f
   }
   void* dec = vellumDecCreate(in.file.data(), static_cast<int32_t>(in.file.size()));
   Bytes pixels(PixelCount(c) * f.bytes);
+  // One decode before timing, for ours and the peers alike: the first
+  // decode of a fresh decoder sets up libavcodec's picture pool, which the
+  // steady state does not pay for.
+  if (DecodeOurs(dec, in.file, c.width, c.height, f.format, pixels.data()) != VELLUM_OK) {
+    state.SkipWithError("decode failed");
+    vellumDecDestroy(dec);
+    return;
+  }
   const long faults = MinorFaults();
   for (auto _ : state) {
     if (DecodeOurs(dec, in.file, c.width, c.height, f.format, pixels.data()) != VELLUM_OK) {
@@ -162,6 +170,10 @@ void StillAvcodec(benchmark::State& state, const StillCase& c, const OutFormat& 
   const StillInputs in(c);
   AvcodecPeer peer;
   Bytes pixels(PixelCount(c) * f.bytes);
+  if (!peer.Decode(in.unit) || (convert && !peer.Convert(f.format, pixels.data()))) {
+    state.SkipWithError("decode failed");
+    return;
+  }
   const long faults = MinorFaults();
   for (auto _ : state) {
     if (!peer.Decode(in.unit) || (convert && !peer.Convert(f.format, pixels.data()))) {
