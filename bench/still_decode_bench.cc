@@ -11,6 +11,7 @@ extern "C" {
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -164,19 +165,35 @@ void StillVellum(benchmark::State& state, const StillCase& c, const OutFormat& f
   state.counters["max_diff_to_libyuv"] = maxDiff;
 }
 
-// libavcodec's decode alone (send packet, receive frame), or followed by
-// libyuv's conversion when `convert` is set.
-void StillAvcodec(benchmark::State& state, const StillCase& c, const OutFormat& f, bool convert) {
+// What a peer does after libavcodec's decode of the access unit (send
+// packet, receive frame).
+enum class PeerWork {
+  kNothing,   // the decode alone
+  kLibyuv,    // libyuv's conversion into the output
+  kWriteOnly  // a memset of the output's bytes: the least any decoder that
+              // writes this output pays beyond the decode
+};
+
+void StillAvcodec(benchmark::State& state, const StillCase& c, const OutFormat& f,
+                  PeerWork work) {
   const StillInputs in(c);
   AvcodecPeer peer;
   Bytes pixels(PixelCount(c) * f.bytes);
-  if (!peer.Decode(in.unit) || (convert && !peer.Convert(f.format, pixels.data()))) {
+  auto decode = [&] {
+    if (!peer.Decode(in.unit)) return false;
+    if (work == PeerWork::kLibyuv) return peer.Convert(f.format, pixels.data());
+    if (work == PeerWork::kWriteOnly) {
+      std::memset(pixels.data(), peer.picture()->data[0][0], pixels.size());
+    }
+    return true;
+  };
+  if (!decode()) {
     state.SkipWithError("decode failed");
     return;
   }
   const long faults = MinorFaults();
   for (auto _ : state) {
-    if (!peer.Decode(in.unit) || (convert && !peer.Convert(f.format, pixels.data()))) {
+    if (!decode()) {
       state.SkipWithError("decode failed");
       break;
     }
@@ -201,12 +218,23 @@ void RegisterStillDecodeBenchmarks() {
           ->UseRealTime();
       benchmark::RegisterBenchmark(
           (name + "/avcodec_alone").c_str(),
-          [&c, &f](benchmark::State& s) { bench::StillAvcodec(s, c, f, false); })
+          [&c, &f](benchmark::State& s) {
+            bench::StillAvcodec(s, c, f, bench::PeerWork::kNothing);
+          })
           ->Unit(benchmark::kMillisecond)
           ->UseRealTime();
       benchmark::RegisterBenchmark(
           (name + "/avcodec_libyuv").c_str(),
-          [&c, &f](benchmark::State& s) { bench::StillAvcodec(s, c, f, true); })
+          [&c, &f](benchmark::State& s) {
+            bench::StillAvcodec(s, c, f, bench::PeerWork::kLibyuv);
+          })
+          ->Unit(benchmark::kMillisecond)
+          ->UseRealTime();
+      benchmark::RegisterBenchmark(
+          (name + "/avcodec_write_floor").c_str(),
+          [&c, &f](benchmark::State& s) {
+            bench::StillAvcodec(s, c, f, bench::PeerWork::kWriteOnly);
+          })
           ->Unit(benchmark::kMillisecond)
           ->UseRealTime();
       AddRatioGoal({name, "vellum", "avcodec_alone", 1.03});
