@@ -174,6 +174,17 @@ enum class PeerWork {
               // writes this output pays beyond the decode
 };
 
+struct Peer {
+  const char* name;
+  PeerWork work;
+};
+
+const Peer kPeers[] = {
+    {"avcodec_alone", PeerWork::kNothing},
+    {"avcodec_libyuv", PeerWork::kLibyuv},
+    {"avcodec_write_floor", PeerWork::kWriteOnly},
+};
+
 void StillAvcodec(benchmark::State& state, const StillCase& c, const OutFormat& f,
                   PeerWork work) {
   const StillInputs in(c);
@@ -216,27 +227,14 @@ void RegisterStillDecodeBenchmarks() {
                                    [&c, &f](benchmark::State& s) { bench::StillVellum(s, c, f); })
           ->Unit(benchmark::kMillisecond)
           ->UseRealTime();
-      benchmark::RegisterBenchmark(
-          (name + "/avcodec_alone").c_str(),
-          [&c, &f](benchmark::State& s) {
-            bench::StillAvcodec(s, c, f, bench::PeerWork::kNothing);
-          })
-          ->Unit(benchmark::kMillisecond)
-          ->UseRealTime();
-      benchmark::RegisterBenchmark(
-          (name + "/avcodec_libyuv").c_str(),
-          [&c, &f](benchmark::State& s) {
-            bench::StillAvcodec(s, c, f, bench::PeerWork::kLibyuv);
-          })
-          ->Unit(benchmark::kMillisecond)
-          ->UseRealTime();
-      benchmark::RegisterBenchmark(
-          (name + "/avcodec_write_floor").c_str(),
-          [&c, &f](benchmark::State& s) {
-            bench::StillAvcodec(s, c, f, bench::PeerWork::kWriteOnly);
-          })
-          ->Unit(benchmark::kMillisecond)
-          ->UseRealTime();
+      for (const bench::Peer& peer : bench::kPeers) {
+        benchmark::RegisterBenchmark((name + "/" + peer.name).c_str(),
+                                     [&c, &f, &peer](benchmark::State& s) {
+                                       bench::StillAvcodec(s, c, f, peer.work);
+                                     })
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+      }
       AddRatioGoal({name, "vellum", "avcodec_alone", 1.03});
     }
   }
