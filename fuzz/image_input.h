@@ -11,6 +11,7 @@
 #include "codec/access_unit_boundary.h"
 #include "codec/start_code_split.h"
 #include "support/container_writer.h"
+#include "support/output_bytes.h"
 #include "vellum/vellumDecoder.h"
 
 namespace vellum::fuzz {
@@ -48,28 +49,8 @@ inline std::vector<std::vector<uint8_t>> AccessUnits(const uint8_t* stream, size
   return units;
 }
 
-// Bytes a request needs: packed pixels, or the planes of the planar layout.
-inline size_t OutputBytes(int32_t format, int32_t width, int32_t height, bool chroma444) {
-  const size_t w = static_cast<size_t>(width);
-  const size_t h = static_cast<size_t>(height);
-  switch (format) {
-    case VELLUM_OUT_YUV_PLANAR: {
-      if (chroma444) return 3 * w * h;
-      const size_t ew = w + (w & 1);
-      const size_t eh = h + (h & 1);
-      return ew * eh + 2 * (ew / 2) * (eh / 2);
-    }
-    case VELLUM_OUT_RGB24:
-    case VELLUM_OUT_BGR24:
-      return 3 * w * h;
-    case VELLUM_OUT_RGBA:
-    case VELLUM_OUT_BGRA:
-    case VELLUM_OUT_RGBA_PREMULTIPLIED:
-      return 4 * w * h;
-    default:
-      return 1;  // nothing may be written
-  }
-}
+// Bytes a request needs.
+using test::OutputBytes;
 
 // A container around Annex-B bytes: the header from six bytes (flags, width, height: 16 bits
 // each, LE), one frame record per access unit, the frame index as its delay. With an alpha

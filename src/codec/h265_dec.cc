@@ -110,6 +110,8 @@ bool H265Dec::DeliverPicture() noexcept {
                          ((static_cast<int64_t>(configuredWidth) + 7) / 8) * 64;
     if (room < static_cast<int64_t>(width) * height) return false;
   }
+  // The layout refuses what no buffer could hold (4:2:2, a byte count above 32 bits); pictures
+  // delivered in place are refused alike.
   PictureLayout layout;
   if (!LayOutPicture(width, height, planes.info.chromaFormat, headerEnabled != 0, &layout)) {
     return false;

@@ -77,16 +77,15 @@ ResultCode OutputPicture(const OutputTarget& target, const PlanePicture& source,
       th += th & 1;
     }
     if (!ScalerTakesSource(source.width, source.height)) return ERR_INVALID;
-    const PlanePicture scaleSource{source.planes, source.width, source.height, chroma444 ? 1 : 0};
     if (!packed) {
       // The planar output has the scaled picture's own layout: scale straight into it.
       const size_t n = static_cast<size_t>(tw) * static_cast<size_t>(th);
       uint8_t* v = dest + n + (chroma444 ? n : n / 4);
-      return ScalePicture(scaleSource, {dest, dest + n, v, tw, th});
+      return ScalePicture(source, {dest, dest + n, v, tw, th});
     }
     if (!scratch.Allocate(tw, th, chroma444)) return ERR_DECODE;
     const ResultCode scaled =
-        ScalePicture(scaleSource, {scratch.y(), scratch.u(), scratch.v(), tw, th});
+        ScalePicture(source, {scratch.y(), scratch.u(), scratch.v(), tw, th});
     if (scaled != OK) return scaled;
     planes = PlanesFromLumaStride(scratch.y(), scratch.u(), scratch.v(), tw, chroma444);
   }

@@ -12,9 +12,9 @@
 
 namespace vellum {
 
-// Writes the decoded picture `source` (4:2:0 with even sizes, or 4:4:4, as
-// target.chroma444 says; each plane read at its own stride, never copied
-// first) to dest in target.outFormat at
+// Writes the decoded picture `source` (4:2:0 with even sizes, or 4:4:4;
+// source.is444 is target.chroma444, as the delivery checks make it; each
+// plane read at its own stride, never copied first) to dest in target.outFormat at
 // target.outWidth x target.outHeight, scaling the whole picture first when the
 // request differs from the header's size. The alpha-plane picture of an
 // image with alpha (target.alphaPicture set) fills byte 3 of

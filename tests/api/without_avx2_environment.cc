@@ -5,30 +5,16 @@
 // processor with AVX2.
 #include <gtest/gtest.h>
 
-#include <memory>
-
+#include "processor_environment.h"
 #include "output/conversion_rows.h"
 #include "output/convert_table.h"
 #include "output/cpu_features.h"
-#include "platform/processor_override.h"
 
 namespace vellum {
 namespace {
 
-class WithoutAvx2 : public ::testing::Environment {
- public:
-  void SetUp() override {
-    override_ = std::make_unique<platform::ScopedProcessorOverride>(
-        platform::ProcessorFacts{.ymmStateSaved = false});
-  }
-  void TearDown() override { override_.reset(); }
-
- private:
-  std::unique_ptr<platform::ScopedProcessorOverride> override_;
-};
-
-[[maybe_unused]] ::testing::Environment* const kEnvironment =
-    ::testing::AddGlobalTestEnvironment(new WithoutAvx2);
+[[maybe_unused]] ::testing::Environment* const kEnvironment = ::testing::AddGlobalTestEnvironment(
+    new test::ProcessorFactsEnvironment(platform::ProcessorFacts{.ymmStateSaved = false}));
 
 TEST(WithoutAvx2, ProbeFindsNoYmmStateAndDecodersGetTheSse2Table) {
   CpuFeatures features{};
@@ -38,17 +24,8 @@ TEST(WithoutAvx2, ProbeFindsNoYmmStateAndDecodersGetTheSse2Table) {
   sse2.sse2 = features.sse2;
   EXPECT_EQ(BestRowSet(features), BestRowSet(sse2));
   for (int32_t chroma444 : {0, 1}) {
-    const ConvertTable probed = ConvertTableForProcessor(chroma444);
-    const ConvertTable expected = SelectConvertTable(chroma444, sse2);
-    EXPECT_EQ(probed.convBgr24, expected.convBgr24);
-    EXPECT_EQ(probed.convRgb24, expected.convRgb24);
-    EXPECT_EQ(probed.convRgba, expected.convRgba);
-    EXPECT_EQ(probed.convBgra, expected.convBgra);
-    // The slots the output stage calls.
-    EXPECT_EQ(probed.planesBgr24, expected.planesBgr24);
-    EXPECT_EQ(probed.planesRgb24, expected.planesRgb24);
-    EXPECT_EQ(probed.planesRgba, expected.planesRgba);
-    EXPECT_EQ(probed.planesBgra, expected.planesBgra);
+    test::ExpectSameConverters(ConvertTableForProcessor(chroma444),
+                               SelectConvertTable(chroma444, sse2));
   }
 }
 

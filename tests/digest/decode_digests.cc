@@ -21,6 +21,7 @@
 
 #include "reference/reference_decoder.h"
 #include "support/container_writer.h"
+#include "support/output_bytes.h"
 
 namespace {
 
@@ -31,16 +32,15 @@ using vellum::test::HeaderFacts;
 struct Format {
   const char* name;
   int32_t value;
-  int32_t bytesPerPixel;  // 3 for planar YUV: room for 4:4:4
 };
 
 constexpr Format kFormats[] = {
-    {"yuv", VELLUM_OUT_YUV_PLANAR, 3},
-    {"rgb24", VELLUM_OUT_RGB24, 3},
-    {"bgr24", VELLUM_OUT_BGR24, 3},
-    {"rgba", VELLUM_OUT_RGBA, 4},
-    {"bgra", VELLUM_OUT_BGRA, 4},
-    {"rgba-premultiplied", VELLUM_OUT_RGBA_PREMULTIPLIED, 4},
+    {"yuv", VELLUM_OUT_YUV_PLANAR},
+    {"rgb24", VELLUM_OUT_RGB24},
+    {"bgr24", VELLUM_OUT_BGR24},
+    {"rgba", VELLUM_OUT_RGBA},
+    {"bgra", VELLUM_OUT_BGRA},
+    {"rgba-premultiplied", VELLUM_OUT_RGBA_PREMULTIPLIED},
 };
 
 struct Size {
@@ -48,14 +48,11 @@ struct Size {
   int32_t height;
 };
 
-// Room for a request: its pixels, and for planar YUV also the 4:2:0 layout
-// of the size rounded up to even, which is larger when a side is 1.
+// Room for a request. The header does not say whether pictures are 4:4:4,
+// so planar requests get room for either layout.
 size_t OutputBytes(const Size& s, const Format& f) {
-  const size_t w = static_cast<size_t>(s.width), h = static_cast<size_t>(s.height);
-  const size_t packed = w * h * static_cast<size_t>(f.bytesPerPixel);
-  if (f.value != VELLUM_OUT_YUV_PLANAR) return packed;
-  const size_t ew = w + (w & 1), eh = h + (h & 1);
-  return std::max(packed, ew * eh + 2 * (ew / 2) * (eh / 2));
+  const size_t room444 = vellum::test::OutputBytes(f.value, s.width, s.height, true);
+  return std::max(room444, vellum::test::OutputBytes(f.value, s.width, s.height, false));
 }
 
 // The image size, half of it, an uneven reduction and, for small images, an

@@ -630,12 +630,8 @@ struct StridedPicture {
     const int widths[3] = {p->width, p->chromaWidth, p->chromaWidth};
     const int heights[3] = {p->height, p->chromaHeight, p->chromaHeight};
     for (int c = 0; c < 3; ++c) {
-      rows[c].resize(static_cast<size_t>(strides[c]) * heights[c]);
-      testing::FillRandom(rows[c].data(), rows[c].size(), rng);
-      for (int r = 0; r < heights[c]; ++r) {
-        std::memcpy(rows[c].data() + static_cast<size_t>(r) * strides[c],
-                    src[c] + static_cast<size_t>(r) * widths[c], widths[c]);
-      }
+      rows.push_back(
+          testing::CopyAtStride(src[c], widths[c], heights[c], widths[c], strides[c], rng));
     }
     picture = {{rows[0].data(), rows[1].data(), rows[2].data(), strides[0], strides[1], strides[2]},
                p->width,
@@ -643,7 +639,7 @@ struct StridedPicture {
                p->is444 ? 1 : 0};
   }
   int32_t strides[3];
-  std::vector<uint8_t> rows[3];
+  std::vector<ExactBytes> rows;
   PlanePicture picture;
 };
 

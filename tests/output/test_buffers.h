@@ -75,6 +75,20 @@ inline void FillRandom(uint8_t* p, size_t n, std::mt19937* rng, int lo = 0, int 
   for (size_t i = 0; i < n; ++i) p[i] = static_cast<uint8_t>(dist(*rng));
 }
 
+// `rows` rows of `width` bytes from src (rows srcStride apart) copied to rows
+// `stride` bytes apart, with random bytes between them, as a decoder's frame
+// holds a plane; the last row ends the allocation.
+inline ExactBytes CopyAtStride(const uint8_t* src, int width, int rows, int srcStride, int stride,
+                               std::mt19937* rng) {
+  ExactBytes plane(static_cast<size_t>(stride) * (rows - 1) + width, 1);
+  FillRandom(plane.data(), plane.size(), rng);
+  for (int r = 0; r < rows; ++r) {
+    std::memcpy(plane.data() + static_cast<size_t>(r) * stride,
+                src + static_cast<size_t>(r) * srcStride, width);
+  }
+  return plane;
+}
+
 }  // namespace vellum::testing
 
 #endif  // VELLUM_TESTS_OUTPUT_TEST_BUFFERS_H_

@@ -205,12 +205,8 @@ TEST(SelectConvertTable, PlaneSlotsReadEachPlaneAtItsOwnStride) {
       int32_t strides[3];
       for (int c = 0; c < 3; ++c) {
         strides[c] = widths[c] + pads[c];
-        strided.emplace_back(static_cast<size_t>(strides[c]) * (rows[c] - 1) + widths[c], 1);
-        testing::FillRandom(strided[c].data(), strided[c].size(), &rng);
-        for (int r = 0; r < rows[c]; ++r) {
-          std::memcpy(strided[c].data() + static_cast<size_t>(r) * strides[c],
-                      packed[c] + static_cast<size_t>(r) * packedStrides[c], widths[c]);
-        }
+        strided.push_back(testing::CopyAtStride(packed[c], widths[c], rows[c], packedStrides[c],
+                                                strides[c], &rng));
       }
       const PicturePlanes planes{strided[0].data(), strided[1].data(), strided[2].data(),
                                  strides[0],        strides[1],        strides[2]};
