@@ -21,7 +21,8 @@
 #       /dev/pts and /dev/shm mounted for the run and unmounted after it,
 #       a clean environment, JOBS set and the processors limited.
 #   fresh-root.sh destroy DIR
-#       unmount whatever is still mounted below DIR and delete it.
+#       end the processes still running in the root, unmount whatever is
+#       still mounted below DIR and delete it.
 #
 # Environment: FRESH_ROOT_CPUS (default 0,1) the processors of `run`, and
 # JOBS (default: their number); FRESH_ROOT_CACHE a directory where
@@ -106,6 +107,22 @@ check_root_dir() {
   [ -f "$1/$marker" ] || die "$1 is not a root made by fresh-root.sh create"
 }
 
+# Ends the processes still running inside the root DIR (a wineserver left
+# behind, a command whose run was killed): those whose root directory is it.
+end_processes_in() {
+  dir=$(realpath -m "$1")
+  for signal in TERM KILL; do
+    pids=""
+    for p in /proc/[0-9]*; do
+      [ "$(readlink "$p/root" 2>/dev/null)" = "$dir" ] && pids="$pids ${p#/proc/}"
+    done
+    [ -n "$pids" ] || return 0
+    # shellcheck disable=SC2086
+    kill -s "$signal" $pids 2>/dev/null || true
+    sleep 1
+  done
+}
+
 # Unmounts every mount point at or below DIR, deepest first.
 unmount_below() {
   dir=$(realpath -m "$1")
@@ -184,6 +201,7 @@ case "$cmd" in
   destroy)
     [ -e "$dir" ] || exit 0
     check_root_dir "$dir"
+    end_processes_in "$dir"
     unmount_below "$dir"
     if awk -v d="$(realpath -m "$dir")" 'index($2, d) == 1 { found = 1 } END { exit !found }' /proc/self/mounts; then
       die "$dir still has mounts; not deleting it"
