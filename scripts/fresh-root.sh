@@ -19,7 +19,8 @@
 #   fresh-root.sh run DIR CMD...
 #       run CMD in DIR/root/src inside the root, with /proc, /sys, /dev,
 #       /dev/pts and /dev/shm mounted for the run and unmounted after it,
-#       a clean environment, JOBS set and the processors limited.
+#       a clean environment, JOBS set and the processors limited; a second
+#       run in the same root waits for the first.
 #   fresh-root.sh destroy DIR
 #       end the processes still running in the root, unmount whatever is
 #       still mounted below DIR and delete it.
@@ -178,6 +179,13 @@ case "$cmd" in
     [ $# -gt 0 ] || usage
     cpus=${FRESH_ROOT_CPUS:-0,1}
     jobs=${JOBS:-$(taskset -c "$cpus" nproc)}
+    # One run at a time: the mounts are the run's own, and a second run
+    # would unmount them under the first.
+    exec 8<"$dir/$marker"
+    if ! flock -n 8; then
+      echo "fresh-root.sh: another run is using $dir; waiting for it" >&2
+      flock 8
+    fi
     trap 'unmount_below "$dir"' EXIT
     trap 'exit 130' INT TERM
     mount -t proc proc "$dir/proc"
