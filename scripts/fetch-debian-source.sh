@@ -6,8 +6,8 @@
 # The source is fetched with apt, but with lists, state and cache of the
 # project's own (DIR/.apt): a deb-src entry for each Debian mirror the
 # machine's apt lists name, signed by the machine's Debian keyring (or the
-# keyring that mirror's entry names). Nothing under /etc/apt is read beyond
-# those lists, nothing is written there, and no root is needed.
+# keyring that mirror's entry names). Of /etc/apt only those lists and apt's
+# configuration are read, nothing is written there, and no root is needed.
 # With --offline (how the build calls it) nothing is fetched: a tree that is
 # not unpacked yet is reported, naming `make deps`, which fetches it.
 # Usage: scripts/fetch-debian-source.sh [--offline] PKG DIR    prints the unpacked tree
