@@ -19,7 +19,8 @@
 #   fresh-root.sh run DIR CMD...
 #       run CMD in DIR/root/src inside the root, with /proc, /sys, /dev,
 #       /dev/pts and /dev/shm mounted for the run and unmounted after it,
-#       a clean environment, JOBS set and the processors limited; a second
+#       a clean environment (http_proxy and https_proxy kept), JOBS set and
+#       the processors limited; a second
 #       run in the same root waits for the first.
 #   fresh-root.sh destroy DIR
 #       end the processes still running in the root, unmount whatever is
@@ -167,9 +168,6 @@ case "$cmd" in
       { tail -n 20 "$dir.debootstrap.log" >&2; die "debootstrap failed (log: $dir.debootstrap.log)"; }
     rm -f "$dir.debootstrap.log"
     write_lists "$dir" "$style" "$mirror"
-    # apt's own settings of this machine (proxies, index options) hold for
-    # the same mirror from inside the root; its lists do not come along.
-    cp -p /etc/apt/apt.conf.d/* "$dir/etc/apt/apt.conf.d/" 2>/dev/null || true
     git clone -q --no-hardlinks "$here" "$dir/root/src"
     git -C "$dir/root/src" checkout -q --detach "$commit"
     echo "fresh-root.sh: $dir ready ($style apt lists, /root/src at $(git -C "$here" rev-parse --short "$commit"))" >&2
@@ -203,7 +201,8 @@ case "$cmd" in
     status=0
     taskset -c "$cpus" chroot "$dir" /usr/bin/env -i HOME=/root TERM="${TERM:-dumb}" \
       LANG=C.UTF-8 PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-      JOBS="$jobs" /bin/sh -c 'cd /root/src && exec "$@"' sh "$@" || status=$?
+      JOBS="$jobs" ${http_proxy:+http_proxy="$http_proxy"} ${https_proxy:+https_proxy="$https_proxy"} \
+      /bin/sh -c 'cd /root/src && exec "$@"' sh "$@" || status=$?
     exit $status
     ;;
   destroy)
