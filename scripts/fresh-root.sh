@@ -20,8 +20,8 @@
 #       run CMD in DIR/root/src inside the root, with /proc, /sys, /dev,
 #       /dev/pts and /dev/shm mounted for the run and unmounted after it,
 #       a clean environment (http_proxy and https_proxy kept), JOBS set and
-#       the processors limited; a second
-#       run in the same root waits for the first.
+#       the processors limited; a second run in the same root waits for the
+#       first.
 #   fresh-root.sh destroy DIR
 #       end the processes still running in the root, unmount whatever is
 #       still mounted below DIR and delete it.
@@ -37,7 +37,7 @@ marker=.vellum-fresh-root
 keyring=/usr/share/keyrings/debian-archive-keyring.gpg
 
 usage() {
-  sed -n '5,22s/^# \{0,1\}//p' "$0" >&2
+  sed -n '7,31s/^# \{0,1\}//p' "$0" >&2
   exit 64
 }
 
