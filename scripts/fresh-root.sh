@@ -37,7 +37,7 @@ marker=.vellum-fresh-root
 keyring=/usr/share/keyrings/debian-archive-keyring.gpg
 
 usage() {
-  sed -n '7,31s/^# \{0,1\}//p' "$0" >&2
+  sed -n '7,32s/^# \{0,1\}//p' "$0" >&2
   exit 64
 }
 
