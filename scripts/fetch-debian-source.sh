@@ -73,8 +73,10 @@ project_apt() {
 # The lists are refreshed when the entries changed or the source is unknown.
 if ! cmp -s "$apt/sources.list.d/debian-src.list" "$apt/entries.fetched" ||
    ! project_apt apt-cache showsrc "$pkg" 2>/dev/null | grep -q '^Package:'; then
-  # A list whose signature does not verify is an error, not a warning.
-  project_apt apt-get update --error-on=any >&2
+  # apt uses no list whose signature does not verify; a mirror that fails
+  # (another vendor's repository under a .../debian path, without Debian's
+  # signature) is only warned about, and apt-get source takes the others.
+  project_apt apt-get update >&2
   cp "$apt/sources.list.d/debian-src.list" "$apt/entries.fetched"
 fi
 
