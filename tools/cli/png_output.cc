@@ -69,21 +69,16 @@ bool WritePng(const std::string& path, std::span<const uint8_t> pixels, uint32_t
     *why = "internal error: pixel buffer does not match the PNG size";
     return false;
   }
-  std::FILE* file = OpenForWriting(path);
-  if (file == nullptr) {
-    *why = std::string("cannot create the file: ") + std::strerror(errno);
+  OutputFile file;
+  if (!file.Open(path, why)) {
     return false;
   }
   PngError error{};
-  bool ok = WriteRows(file, pixels.data(), width, height, channels, &error);
-  if (std::fclose(file) != 0 && ok) {
-    std::snprintf(error.text, sizeof error.text, "cannot write the file: %s", std::strerror(errno));
-    ok = false;
-  }
-  if (!ok) {
+  if (!WriteRows(file.stream(), pixels.data(), width, height, channels, &error)) {
     *why = error.text;
+    return false;  // the unfinished file is removed
   }
-  return ok;
+  return file.Commit(why);
 }
 
 }  // namespace vellum::tools
