@@ -14,6 +14,7 @@
 #include "cli/commands.h"
 #include "cli/decoder_handle.h"
 #include "cli/file_io.h"
+#include "cli/metadata_records.h"
 #include "cli/output_format.h"
 #include "cli/png_output.h"
 #include "cli/result_text.h"
@@ -149,6 +150,11 @@ bool DecodeOne(const DecodeArgs& args, const std::string& input, const std::stri
   }
   std::span<uint8_t> pixels(block.get(), static_cast<size_t>(bytes));
 
+  // The picture's metadata goes into every PNG, so that viewers honour its
+  // colour profile; raw outputs carry none.
+  PictureMetadata metadata = FindMetadata(decoder.get(), file);
+  PngMetadata png_metadata{metadata.icc, metadata.exif, metadata.xmp};
+
   int32_t first = args.all ? 0 : args.frame;
   int32_t last = args.all ? frames - 1 : args.frame;
   for (int32_t k = first; k <= last; ++k) {
@@ -163,9 +169,11 @@ bool DecodeOne(const DecodeArgs& args, const std::string& input, const std::stri
     if (!CheckOutputIsNotAnInput(name, inputs, &why)) {
       return fail(name, why, kExitFailure);
     }
-    bool written = args.raw_format ? WriteWholeFile(name, pixels, &why)
-                                   : WritePng(name, pixels, width, height,
-                                              format == VELLUM_OUT_RGB24 ? 3 : 4, &why);
+    std::string left_out;
+    bool written = args.raw_format
+                       ? WriteWholeFile(name, pixels, &why)
+                       : WritePng(name, pixels, width, height, format == VELLUM_OUT_RGB24 ? 3 : 4,
+                                  png_metadata, &left_out, &why);
     if (!written) {
       return fail(name, why, kExitFailure);
     }
@@ -173,7 +181,7 @@ bool DecodeOne(const DecodeArgs& args, const std::string& input, const std::stri
     char line[64];
     std::snprintf(line, sizeof line, "frame %d%s: %ux%u %s -> ", k, delay.c_str(), width, height,
                   FormatName(format));
-    *report += line + name + "\n";
+    *report += line + name + (left_out.empty() ? "" : " (left out: " + left_out + ")") + "\n";
   }
   return true;
 }
