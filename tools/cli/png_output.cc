@@ -42,8 +42,9 @@ bool IsTiffStructure(std::span<const uint8_t> exif) {
 // The metadata chunks, before the image data. A profile libpng refuses (its
 // checks are benign errors, warnings here) is dropped by libpng itself; that
 // is noticed from the info struct and told through error->warning.
-void SetMetadata(png_structp png, png_infop info, const PngMetadata& metadata, PngError* error,
-                 char* left_out, size_t left_out_size) {
+// `xmp` is the packet as a C string: libpng measures iTXt text by its NUL.
+void SetMetadata(png_structp png, png_infop info, const PngMetadata& metadata, const char* xmp,
+                 PngError* error, char* left_out, size_t left_out_size) {
   if (!metadata.icc.empty()) {
     error->warning[0] = '\0';
     png_set_iCCP(png, info, "ICC profile", PNG_COMPRESSION_TYPE_BASE, metadata.icc.data(),
@@ -63,12 +64,11 @@ void SetMetadata(png_structp png, png_infop info, const PngMetadata& metadata, P
                     used != 0 ? " and " : "");
     }
   }
-  if (!metadata.xmp.empty()) {
+  if (*xmp != '\0') {
     png_text text{};
     text.compression = PNG_ITXT_COMPRESSION_NONE;
     text.key = const_cast<char*>("XML:com.adobe.xmp");
-    text.text = reinterpret_cast<char*>(const_cast<uint8_t*>(metadata.xmp.data()));
-    text.itxt_length = metadata.xmp.size();
+    text.text = const_cast<char*>(xmp);
     text.lang = const_cast<char*>("");
     text.lang_key = const_cast<char*>("");
     png_set_text(png, info, &text, 1);
@@ -77,8 +77,8 @@ void SetMetadata(png_structp png, png_infop info, const PngMetadata& metadata, P
 
 // Returns false with error->text set. Nothing with a destructor lives here.
 bool WriteRows(std::FILE* file, const uint8_t* pixels, uint32_t width, uint32_t height,
-               int channels, const PngMetadata& metadata, PngError* error, char* left_out,
-               size_t left_out_size) {
+               int channels, const PngMetadata& metadata, const char* xmp, PngError* error,
+               char* left_out, size_t left_out_size) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, error, OnPngError, OnPngWarning);
   if (png == nullptr) {
     std::snprintf(error->text, sizeof error->text, "libpng: out of memory");
@@ -99,7 +99,7 @@ bool WriteRows(std::FILE* file, const uint8_t* pixels, uint32_t width, uint32_t 
   png_set_IHDR(png, info, width, height, 8,
                channels == 4 ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  SetMetadata(png, info, metadata, error, left_out, left_out_size);
+  SetMetadata(png, info, metadata, xmp, error, left_out, left_out_size);
   png_write_info(png, info);
   size_t stride = static_cast<size_t>(width) * static_cast<size_t>(channels);
   for (uint32_t y = 0; y < height; ++y) {
@@ -126,8 +126,10 @@ bool WritePng(const std::string& path, std::span<const uint8_t> pixels, uint32_t
   }
   PngError error{};
   char dropped[512] = "";
-  if (!WriteRows(file.stream(), pixels.data(), width, height, channels, metadata, &error, dropped,
-                 sizeof dropped)) {
+  // Up to its first NUL, if it holds one: UTF-8 text has none.
+  std::string xmp(metadata.xmp.begin(), metadata.xmp.end());
+  if (!WriteRows(file.stream(), pixels.data(), width, height, channels, metadata, xmp.c_str(),
+                 &error, dropped, sizeof dropped)) {
     *why = error.text;
     return false;  // the unfinished file is removed
   }
