@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <system_error>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -22,8 +23,10 @@ struct FileCloser {
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
+// Through std::error_code, which is safe in the batch runner's threads where
+// strerror is not.
 std::string ErrnoText(const char* what) {
-  return std::string(what) + ": " + std::strerror(errno);
+  return std::string(what) + ": " + std::error_code(errno, std::generic_category()).message();
 }
 
 // The descriptor that data for "-" goes to: 1, or the copy of the original
