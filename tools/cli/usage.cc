@@ -31,8 +31,8 @@ const CommandHelp kCommands[] = {
       an alpha plane, RGB otherwise, with the picture's ICC profile, EXIF
       and XMP as iCCP, eXIf and iTXt chunks. --all decodes every frame in
       order to numbered files: -o f.png writes f-000.png, f-001.png, ...
-      --size scales to W x H pixels; --fit scales down to fit inside N x N pixels, keeping
-      the aspect ratio (thumbnails).
+      --size scales to W x H pixels; --fit scales down to fit inside N x N
+      pixels, keeping the aspect ratio (thumbnails).
       --premultiplied writes RGBA premultiplied by alpha. --raw writes the
       decoder's output bytes instead of PNG, in FORMAT: yuv, rgb24, bgr24,
       rgba, bgra or rgba-premultiplied; yuv is planar, Y then U then V
