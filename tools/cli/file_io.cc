@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <system_error>
@@ -90,14 +91,35 @@ bool OutputFile::Open(const std::string& path, std::string* why) {
     }
     return true;
   }
-  std::string name = TemporaryTemplate(path);
+  struct stat existing {};
+  bool exists = stat(path.c_str(), &existing) == 0;
+  if (exists && !S_ISREG(existing.st_mode)) {
+    // A device or a pipe (/dev/null, a FIFO) is written in place: it cannot
+    // be replaced by a file, and must not be.
+    file_ = std::fopen(path.c_str(), "wb");
+    if (file_ == nullptr) {
+      *why = ErrnoText("cannot open the file");
+      return false;
+    }
+    return true;
+  }
+  // A symbolic link stays as it is; the file it names is replaced, and a
+  // replaced file keeps its permissions.
+  if (struct stat link {}; exists && lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+    std::unique_ptr<char, decltype(&std::free)> real(realpath(path.c_str(), nullptr), &std::free);
+    if (real) {
+      path_ = real.get();
+    }
+  }
+  std::string name = TemporaryTemplate(path_);
   int fd = mkstemp(name.data());
   if (fd < 0) {
     *why = ErrnoText("cannot create the file");
     return false;
   }
   temporary_ = name;
-  if (fchmod(fd, CreationMode()) != 0 || (file_ = fdopen(fd, "wb")) == nullptr) {
+  mode_t mode = exists ? static_cast<mode_t>(existing.st_mode & 07777) : CreationMode();
+  if (fchmod(fd, mode) != 0 || (file_ = fdopen(fd, "wb")) == nullptr) {
     *why = ErrnoText("cannot create the file");
     (void)close(fd);
     Discard();

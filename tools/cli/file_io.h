@@ -43,8 +43,11 @@ enum class ReadResult {
 // file in the output's directory; Commit() closes it and renames it over the
 // output path. Until then the output path is untouched (an existing file keeps
 // its bytes), and an output that is not committed, by a failure or by the
-// object going away, is removed. "-" writes to standard output directly (the
-// kept descriptor once it has been diverted).
+// object going away, is removed. A replaced file keeps its permissions, and
+// a symbolic link stays, the file it names being replaced. An output that
+// exists and is not a regular file (a device, a pipe) is written in place.
+// "-" writes to standard output directly (the kept descriptor once it has
+// been diverted).
 class OutputFile {
  public:
   OutputFile() = default;
