@@ -63,6 +63,24 @@ TEST(ToolOutput, FailedWriteLeavesNothingAndKeepsAnExistingFile) {
   }
 }
 
+TEST(ToolOutput, TerminatedToolLeavesNoTemporaryFiles) {
+  // Four 3000x3000 PNGs, two at a time: each takes far longer to compress
+  // than the 300 ms before SIGTERM, which thus comes while files are written.
+  std::string out = ScratchDir() + "/out/";
+  std::vector<std::string> args = {"decode", "-j", "2", "--size", "3000x3000", "-o", out};
+  std::string dir = ScratchDir();
+  for (int i = 0; i < 4; ++i) {
+    std::string input = dir + "/p" + std::to_string(i) + ".vlm";
+    fs::copy_file(SamplePath("photo"), input);
+    args.push_back(input);
+  }
+  ToolRun run = RunTool(args, "", 0, 300);
+  EXPECT_EQ(run.signal, SIGTERM) << run.exit_code << run.err;
+  for (const std::string& name : Entries(out)) {
+    EXPECT_NE(name[0], '.') << name << " left behind";
+  }
+}
+
 TEST(ToolOutput, LinksPipesAndPermissionsOfExistingOutputsAreKept) {
   std::string dir = ScratchDir();
   ASSERT_EQ(RunTool({"decode", SamplePath("alpha"), "-o", dir + "/want.png"}).exit_code, 0);

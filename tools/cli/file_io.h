@@ -72,6 +72,11 @@ class OutputFile {
   std::FILE* file_ = nullptr;
 };
 
+// Makes SIGINT, SIGTERM and SIGHUP remove the temporary files of the
+// outputs being written before the tool ends by them (a signal already
+// ignored stays ignored). Called once, before any output is opened.
+void RemoveTemporaryOutputsOnSignals();
+
 // Writes `data` to `path` through an OutputFile; "-" writes to standard
 // output.
 [[nodiscard]] bool WriteWholeFile(const std::string& path, std::span<const uint8_t> data,
