@@ -4,10 +4,12 @@
 #include <libyuv/version.h>
 #include <vellum/vellumDecoder.h>
 
+#include <csignal>
 #include <cstdio>
 
 #include "cli/args.h"
 #include "cli/commands.h"
+#include "cli/file_io.h"
 #include "cli/usage.h"
 
 namespace vellum::tools {
@@ -76,5 +78,9 @@ int Run(int argc, char** argv) {
 }  // namespace vellum::tools
 
 int main(int argc, char** argv) {
+  // Writing past a file-size limit (ulimit -f) then fails with EFBIG instead
+  // of ending the tool, so an unfinished output is removed and reported.
+  (void)std::signal(SIGXFSZ, SIG_IGN);
+  vellum::tools::RemoveTemporaryOutputsOnSignals();
   return vellum::tools::Run(argc, argv);
 }
