@@ -29,13 +29,15 @@
 // With the header option (CTRL_SET_HEADER, non-zero) the planes start 64 bytes
 // into the buffer, behind a DecodedPictureHeader. The buffer belongs to the
 // codec object and stays valid until the next picture, Close, Open or release.
-// Open allocates 6,144,000 plane bytes. A VCodec with CTRL_SET_FIXED_SIZE
-// non-zero allocates none at Open and sizes the buffer by its first picture;
-// it takes the configured width and height (CTRL_SET_WIDTH, CTRL_SET_HEIGHT)
-// rounded up to multiples of 8, W8 and H8, as a limit: its Open fails when W8
-// or H8 exceeds 65535 or 3 x (H8 + 1) x W8 exceeds 2^31 - 1, and its Decode
-// fails for a picture of more than W8 x H8 pixels. A picture that needs more bytes than the buffer
-// holds gets a larger buffer, so the buffer's address may change from one picture to the next.
+// Open allocates 6,144,000 plane bytes; a larger picture gets a larger buffer,
+// so its address may change. A VCodec with CTRL_SET_FIXED_SIZE non-zero takes
+// the configured width and height (CTRL_SET_WIDTH, CTRL_SET_HEIGHT) rounded up
+// to multiples of 8, W8 and H8: its Open fails when W8 or H8 exceeds 65535 or
+// 3 x (H8 + 1) x W8 exceeds 2^31 - 1, and otherwise allocates that many plane
+// bytes (plus the 64 of the header zone), which stay at one address until
+// Close. Its Decode fails for a picture of more than W8 x H8 pixels, for one
+// the buffer cannot hold (a size raised after Open) and, in libavcodec, for one
+// above (W8 + 63) x H8 pixels with its rows padded to 64.
 //
 //   VCodec* codec = nullptr;
 //   create(&codec);
@@ -200,6 +202,10 @@ class XVCodec {
   // the buffer address in *picture and its byte count in *pictureSize, so
   // they describe the last one. Not written when no picture was released.
   // 1 on success, 0 on failure (also when either out-argument is NULL).
+  // Drain: data that is one end-of-sequence or end-of-bitstream unit and nothing
+  // else (00 00 01 48 01 or 00 00 01 4A 01) releases the pictures held back for
+  // reordering, one per call in output order; a call that finds none left writes
+  // neither out-argument, returns 1 and resets the decoder as CTRL_DRAIN does.
   virtual int32_t VELLUM_METHOD Decode(const uint8_t* data, int32_t size, uint8_t** picture,
                                        int32_t* pictureSize) = 0;
   // CTRL_GET_WIDTH, CTRL_GET_HEIGHT and CTRL_SET_HEADER only.

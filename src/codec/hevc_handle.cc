@@ -324,7 +324,7 @@ void CopyPlane(const uint8_t* source, ptrdiff_t sourceStride, size_t left, size_
 
 }  // namespace
 
-HevcHandle* hevcOpen() noexcept {
+HevcHandle* hevcOpen(int64_t maxPixels) noexcept {
   SilenceLibavcodec();
   HevcHandle* handle = base::New<HevcHandle>();
   if (!handle) return nullptr;
@@ -344,6 +344,9 @@ HevcHandle* hevcOpen() noexcept {
   // The frame keeps its conformance window as crop_* fields; the copy applies it exactly.
   // libavcodec's own cropping would keep unaligned left columns.
   context->apply_cropping = 0;
+  // libavcodec checks every picture it allocates against max_pixels; its parameter-set
+  // tables are bounded by its own size check of the SPS only.
+  if (maxPixels > 0) context->max_pixels = maxPixels;
   if (avcodec_open2(context, handle->decoder, nullptr) < 0) {
     base::Delete(handle);
     return nullptr;

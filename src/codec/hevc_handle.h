@@ -43,9 +43,10 @@ struct OutputPlanes {
 
 // Opens a decoder: one thread, no checksum verification, no cropping by libavcodec, slice errors
 // failing the access unit. libavcodec's log lines are silenced: with the lean libavcodec all of
-// them, with the system's those logged on this decoder's context. Null when allocation or
-// opening fails.
-[[nodiscard]] HevcHandle* hevcOpen() noexcept;
+// them, with the system's those logged on this decoder's context. maxPixels, when positive,
+// bounds the pictures libavcodec allocates (max_pixels: a larger picture fails its access unit);
+// 0 keeps libavcodec's own bound. Null when allocation or opening fails.
+[[nodiscard]] HevcHandle* hevcOpen(int64_t maxPixels = 0) noexcept;
 
 // Takes one NAL unit: `size` bytes after its start code, emulation-prevention bytes in place.
 // The handle collects the units of an access unit and hands the access unit to libavcodec

@@ -219,23 +219,29 @@ TEST_F(H265DecTest, ReorderedSequenceCompletesInOutputOrderOnDrain) {
   CodecPtr codec = NewCodec();
   ASSERT_EQ(codec->Open(NominalParams(), 0), 1);
   Recorder recorder(codec.get());
-  // Each picture comes out, in output order, with the tag of the call that fed its access
-  // unit, whichever call or drain releases it.
+  // Each picture comes out, in output order, with the tag of the call during which it comes
+  // out: a later Decode call's, or during the drain the last Decode call's.
+  std::vector<uint32_t> callTags;
   for (size_t i = 0; i < units.size(); ++i) {
-    ASSERT_EQ(Decode(codec.get(), units[i], static_cast<uint32_t>(100 + i)), 1);
+    const uint32_t tag = static_cast<uint32_t>(100 + i);
+    ASSERT_EQ(Decode(codec.get(), units[i], tag), 1);
+    callTags.resize(recorder.deliveries.size(), tag);
   }
   const size_t beforeDrain = recorder.deliveries.size();
   EXPECT_LT(beforeDrain, 7u) << "the drain must release several pictures at once";
   ASSERT_EQ(codec->Control(CTRL_DRAIN, nullptr, 0), 1);
   ASSERT_EQ(recorder.deliveries.size(), 8u);
+  callTags.resize(8, 107);
   bool outOfOrder = false;
+  bool taggedLate = false;
   for (size_t i = 0; i < expected.size(); ++i) {
     ASSERT_GE(expected[i].accessUnit, 0);
     outOfOrder |= expected[i].accessUnit != static_cast<int>(i);
-    EXPECT_EQ(recorder.deliveries[i].tag, static_cast<uint32_t>(100 + expected[i].accessUnit))
-        << "picture " << i;
+    taggedLate |= callTags[i] != static_cast<uint32_t>(100 + expected[i].accessUnit);
+    EXPECT_EQ(recorder.deliveries[i].tag, callTags[i]) << "picture " << i;
     EXPECT_TRUE(recorder.deliveries[i].planes == PackedPlanes(expected[i])) << "picture " << i;
   }
+  EXPECT_TRUE(taggedLate) << "some picture must come out in a later call than its own";
   EXPECT_TRUE(outOfOrder) << "the fixture must code pictures out of output order";
 }
 
@@ -364,17 +370,44 @@ std::string FixedSizeName(const ::testing::TestParamInfo<FixedSizeCase>& info) {
 INSTANTIATE_TEST_SUITE_P(Sizes, H265DecFixedSizeTest, ::testing::ValuesIn(kFixedSizeCases),
                          FixedSizeName);
 
-TEST_F(H265DecTest, SizeRaisedAfterOpenGrowsTheBuffer) {
-  // Sized at Open for 16 x 16 (3 x 17 x 16 + 64 bytes); the check then allows 3840 x 2160.
+TEST_F(H265DecTest, FixedBufferIsAllocatedAtOpenAndKeepsItsAddress) {
+  // Configured 128 x 96: Open allocates 3 x 97 x 128 + 64 bytes. A 102 x 76 picture, then a
+  // larger 128 x 96 one, both come in that buffer.
+  const std::vector<uint8_t> small = LoadFixture("still_420_102x76.hevc");
+  const std::vector<uint8_t> large = LoadFixture("crop_lt_420_128x96.hevc");
+  CodecPtr codec = NewFixedSizeCodec(128, 96);
+  Recorder recorder(codec.get());
+  ASSERT_EQ(Decode(codec.get(), small), 1);
+  ASSERT_EQ(Decode(codec.get(), large), 1);
+  ASSERT_EQ(recorder.deliveries.size(), 2u);
+  EXPECT_EQ(recorder.deliveries[1].buffer, recorder.deliveries[0].buffer);
+  EXPECT_TRUE(recorder.deliveries[1].planes == PackedPlanes(reference::DecodeStream(large)[0]));
+}
+
+TEST_F(H265DecTest, SizeRaisedAfterOpenCannotOutgrowTheBuffer) {
+  // Sized at Open for 8 x 144: 3 x 145 x 8 + 64 bytes, less than the 11,628 bytes of a
+  // 102 x 76 picture, which libavcodec may still allocate ((8 + 63) x 144 pixels). The check
+  // allows it once the size is raised; the buffer does not, and stays where it is.
+  const std::vector<uint8_t> stream = LoadFixture("still_420_102x76.hevc");
+  CodecPtr codec = NewFixedSizeCodec(8, 144);
+  Recorder recorder(codec.get());
+  ASSERT_EQ(Set(codec.get(), CTRL_SET_WIDTH, 3840), 1);
+  ASSERT_EQ(Set(codec.get(), CTRL_SET_HEIGHT, 2160), 1);
+  EXPECT_EQ(Decode(codec.get(), stream), 0);
+  EXPECT_TRUE(recorder.deliveries.empty());
+}
+
+TEST_F(H265DecTest, LibavcodecAllocatesNoPictureFarAboveTheFixedSize) {
+  // Configured 16 x 16: libavcodec may allocate (16 + 63) x 16 pixels, so a 3840 x 2160
+  // picture fails in libavcodec, before any picture memory is taken for it.
+  expectedStderr = test::kDecodeErrorMessage;
   const std::vector<uint8_t> stream = LoadFixture("flat_420_3840x2160.hevc");
-  const auto expected = reference::DecodeStream(stream);
   CodecPtr codec = NewFixedSizeCodec(16, 16);
   Recorder recorder(codec.get());
   ASSERT_EQ(Set(codec.get(), CTRL_SET_WIDTH, 3840), 1);
   ASSERT_EQ(Set(codec.get(), CTRL_SET_HEIGHT, 2160), 1);
-  ASSERT_EQ(Decode(codec.get(), stream), 1);
-  ASSERT_EQ(recorder.deliveries.size(), 1u);
-  EXPECT_TRUE(recorder.deliveries[0].planes == PackedPlanes(expected[0]));
+  EXPECT_EQ(Decode(codec.get(), stream), 0);
+  EXPECT_TRUE(recorder.deliveries.empty());
 }
 
 struct OpenSizeCase {
