@@ -21,8 +21,8 @@ int32_t CH265Dec::Open(OpenParamsX params) noexcept {
   nominalWidth = params.word[1];
   nominalHeight = params.word[2];
   draining = false;
-  // Closes an open decoder first.
-  return session.Open(kDefaultPlaneBytes, DecoderSession::Buffer::kGrowing, 0) ? 1 : 0;
+  // Closes an open decoder first. A host may feed a picture over several calls.
+  return session.Open(kDefaultPlaneBytes, DecoderSession::Buffer::kGrowing, 0, true) ? 1 : 0;
 }
 
 int32_t CH265Dec::Close() noexcept {
@@ -87,8 +87,8 @@ int32_t CH265Dec::Decode(const uint8_t* data, int32_t size, uint8_t** picture,
         hevcDecode(session.handle(), data + unit.offset, static_cast<int32_t>(unit.size));
     if (!DeliverReleased(result, picture, pictureSize)) return 0;
   }
-  // The buffer ends on an access-unit boundary: its last access unit is complete.
-  return DeliverReleased(hevcEndOfBuffer(session.handle(), false), picture, pictureSize) ? 1 : 0;
+  if (!DeliverReleased(hevcEndOfBuffer(session.handle(), false), picture, pictureSize)) return 0;
+  return hevcTakeLostPicture(session.handle(), false) ? 0 : 1;
 }
 
 bool CH265Dec::Drain(uint8_t** picture, int32_t* pictureSize) noexcept {
@@ -97,6 +97,11 @@ bool CH265Dec::Drain(uint8_t** picture, int32_t* pictureSize) noexcept {
   const int32_t result =
       draining ? hevcNextPicture(session.handle()) : hevcDrain(session.handle(), false);
   draining = result > 0;
+  if (hevcTakeLostPicture(session.handle(), false)) {
+    hevcDiscard(session.handle());
+    draining = false;
+    return false;
+  }
   if (result <= 0) return result == 0;
   if (DeliverPicture(picture, pictureSize)) return true;
   hevcDiscard(session.handle());

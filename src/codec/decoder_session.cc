@@ -10,10 +10,11 @@ DecoderSession::~DecoderSession() {
   (void)Close();  // whether it was open does not matter here
 }
 
-bool DecoderSession::Open(size_t planeBytes, Buffer sizing, int64_t maxPixels) noexcept {
+bool DecoderSession::Open(size_t planeBytes, Buffer sizing, int64_t maxPixels,
+                          bool holdIncomplete) noexcept {
   (void)Close();  // reopening starts afresh
   if (planeBytes > SIZE_MAX - kHeaderZoneBytes) return false;
-  HevcHandle* handle = hevcOpen(maxPixels);
+  HevcHandle* handle = hevcOpen(maxPixels, holdIncomplete);
   if (!handle) return false;
   sizing_ = sizing;
   const bool allocate = planeBytes != 0 || sizing == Buffer::kFixed;

@@ -27,11 +27,12 @@ class DecoderSession {
     kFixed,    // planeBytes at Open, kept until Close; a larger picture is refused
   };
 
-  // Closes the session if it is open, then opens a handle that lets libavcodec allocate
-  // pictures of at most maxPixels pixels (0: libavcodec's own limit) and allocates a picture
-  // buffer of kHeaderZoneBytes + planeBytes bytes, none for a growing buffer of 0 plane bytes.
-  // False when either fails; the session is closed then and holds nothing.
-  [[nodiscard]] bool Open(size_t planeBytes, Buffer sizing, int64_t maxPixels) noexcept;
+  // Closes the session if it is open, then opens a handle (hevcOpen with maxPixels and
+  // holdIncomplete) and allocates a picture buffer of kHeaderZoneBytes + planeBytes bytes, none
+  // for a growing buffer of 0 plane bytes. False when either fails; the session is closed then
+  // and holds nothing.
+  [[nodiscard]] bool Open(size_t planeBytes, Buffer sizing, int64_t maxPixels,
+                          bool holdIncomplete) noexcept;
 
   // Frees the picture buffer, closes the handle and resets the picture count. True if the
   // session was open; a closed session is left as it is.

@@ -55,7 +55,8 @@ int32_t H265Dec::Open(OpenParams params, int32_t reserved) noexcept {
   nominalHeight = params.word[2];
   if (!fixedSize) {
     // Pictures delivered in place need no buffer.
-    return session.Open(planeSink ? 0 : kDefaultPlaneBytes, DecoderSession::Buffer::kGrowing, 0)
+    return session.Open(planeSink ? 0 : kDefaultPlaneBytes, DecoderSession::Buffer::kGrowing, 0,
+                        !planeSink)
                ? 1
                : 0;
   }
@@ -71,7 +72,7 @@ int32_t H265Dec::Open(OpenParams params, int32_t reserved) noexcept {
   // address holds for every picture. In-place delivery needs none.
   return session.Open(planeSink ? 0 : static_cast<size_t>(room),
                       planeSink ? DecoderSession::Buffer::kGrowing : DecoderSession::Buffer::kFixed,
-                      maxPixels)
+                      maxPixels, !planeSink)
              ? 1
              : 0;
 }
@@ -172,9 +173,12 @@ int32_t H265Dec::Decode(const uint8_t* data, int32_t size, uint32_t tag,
                             lumaOnlyNext != 0, skipLoopFilter != 0);
     outcome = DeliverReleased(result);
   }
-  // The buffer ends on an access-unit boundary: its last access unit is complete.
   if (outcome == Outcome::kDelivered) {
     outcome = DeliverReleased(hevcEndOfBuffer(session.handle(), true));
+  }
+  // A picture left open by an earlier call and not continued by this one.
+  if (outcome == Outcome::kDelivered && hevcTakeLostPicture(session.handle(), true)) {
+    outcome = Outcome::kDecodeError;
   }
   lumaOnlyNext = 0;
   if (outcome == Outcome::kDecodeError) lastPicture444 = 0;
@@ -183,7 +187,10 @@ int32_t H265Dec::Decode(const uint8_t* data, int32_t size, uint32_t tag,
 
 int32_t H265Dec::Drain() noexcept {
   if (!session.IsOpen()) return 0;
-  const Outcome outcome = DeliverReleased(hevcDrain(session.handle(), true));
+  Outcome outcome = DeliverReleased(hevcDrain(session.handle(), true));
+  if (outcome == Outcome::kDelivered && hevcTakeLostPicture(session.handle(), true)) {
+    outcome = Outcome::kDecodeError;
+  }
   if (outcome == Outcome::kDecodeError) lastPicture444 = 0;
   return outcome == Outcome::kDelivered ? 1 : 0;
 }

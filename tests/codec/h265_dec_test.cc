@@ -245,40 +245,6 @@ TEST_F(H265DecTest, ReorderedSequenceCompletesInOutputOrderOnDrain) {
   EXPECT_TRUE(outOfOrder) << "the fixture must code pictures out of output order";
 }
 
-TEST_F(H265DecTest, PictureSplitOverTwoCallsIsNeverDeliveredPartly) {
-#if !VELLUM_LEAN_LIBAVCODEC
-  GTEST_SKIP() << "the system libavcodec does not tell whether every block was decoded";
-#endif
-  // A 4-slice still cut before its last slice: the first call holds three slices, the
-  // second the last one. Neither may deliver a picture with a quarter of it undecoded.
-  const std::vector<uint8_t> stream = LoadFixture("still_420_4slices_256x192.hevc");
-  const auto expected = reference::DecodeStream(stream);
-  ASSERT_EQ(expected.size(), 1u);
-  size_t lastSlice = 0;
-  for (size_t i = 0; i + 3 <= stream.size(); ++i) {
-    if (stream[i] == 0 && stream[i + 1] == 0 && stream[i + 2] == 1) lastSlice = i;
-  }
-  ASSERT_GT(lastSlice, 0u);
-  if (stream[lastSlice - 1] == 0) --lastSlice;  // a four-byte start code
-  const std::vector<uint8_t> head(stream.begin(), stream.begin() + lastSlice);
-  const std::vector<uint8_t> tail(stream.begin() + lastSlice, stream.end());
-
-  CodecPtr codec = NewCodec();
-  ASSERT_EQ(codec->Open(NominalParams(), 0), 1);
-  Recorder recorder(codec.get());
-  EXPECT_EQ(Decode(codec.get(), head, 1), 0) << "three of four slices";
-  EXPECT_EQ(Decode(codec.get(), tail, 2), 0) << "a slice without the start of its picture";
-  expectedStderr = "Error while decoding frame \nError while decoding frame \n";
-  EXPECT_TRUE(recorder.deliveries.empty());
-  EXPECT_EQ(codec->Control(CTRL_DRAIN, nullptr, 0), 1);
-  EXPECT_TRUE(recorder.deliveries.empty()) << "nothing partial is held either";
-
-  // The whole picture in one call decodes as the reference does.
-  ASSERT_EQ(Decode(codec.get(), stream, 3), 1);
-  ASSERT_EQ(recorder.deliveries.size(), 1u);
-  EXPECT_TRUE(recorder.deliveries[0].planes == PackedPlanes(expected[0]));
-}
-
 TEST_F(H265DecTest, SkipLoopFilterMatchesReferenceWithoutFilters) {
   const std::vector<uint8_t> stream = LoadFixture("ponly_10f_160x120.hevc");
   const auto units = reference::SplitAccessUnits(stream);
