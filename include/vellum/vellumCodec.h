@@ -11,12 +11,17 @@
 // an id it does not accept. All integers are 32 bits wide.
 //
 // Feeding: each Decode buffer holds Annex-B bytes (start-code prefixed NAL
-// units) and must end on an access-unit boundary: the decoder assembles the
-// units of a buffer into access units and submits the last one when the
-// buffer ends. A buffer that holds a whole coded picture of a stream without
-// reordering therefore delivers that picture before Decode returns. Streams
-// that reorder pictures (B-frames) hold pictures back until later input or a
-// drain (VCodec Control CTRL_DRAIN).
+// units). A stream may be fed over many calls, split between any two NAL
+// units: the decoder assembles them into access units, and a picture is
+// delivered by the call in which its last slice segment arrives, when that
+// call's buffer ends or the next access unit begins, so a buffer that holds a
+// whole coded picture of a stream without reordering delivers that picture
+// before Decode returns. A picture whose remaining slices never come fails the
+// call that begins the next picture (that call still decodes it) or the drain.
+// With the system's libavcodec (a build option) a picture must come whole in
+// one call. Streams that reorder pictures (B-frames) hold pictures back until
+// later input or a drain (VCodec Control CTRL_DRAIN; XVCodec Decode of an
+// end-of-bitstream unit).
 //
 // Streams: 8-bit HEVC, 4:2:0 or 4:4:4 (4:4:4 coded with the identity matrix
 // comes out as its coded planes G, B, R in the Y, U, V places). A 4:2:2 picture,
@@ -103,8 +108,8 @@ struct DefaultParams {
 // The picture callback of VCodec. context: the first argument of
 // SetCallback; picture: the codec's picture buffer (owned by the codec);
 // size: picture bytes, without the header zone; tag: the tag of the Decode
-// call whose data began the picture (a held-back picture keeps it when a later
-// call or a drain releases it); zero: always 0.0.
+// call during which the picture is delivered (during CTRL_DRAIN, of the last
+// Decode call); zero: always 0.0.
 typedef void(VELLUM_CALL* DecodeCallback)(void* context, uint8_t* picture, int32_t size,
                                           uint32_t tag, float zero);
 
