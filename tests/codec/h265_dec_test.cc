@@ -350,30 +350,34 @@ TEST_F(H265DecTest, FixedBufferIsAllocatedAtOpenAndKeepsItsAddress) {
   EXPECT_TRUE(recorder.deliveries[1].planes == PackedPlanes(reference::DecodeStream(large)[0]));
 }
 
-TEST_F(H265DecTest, SizeRaisedAfterOpenCannotOutgrowTheBuffer) {
-  // Sized at Open for 8 x 144: 3 x 145 x 8 + 64 bytes, less than the 11,628 bytes of a
-  // 102 x 76 picture, which libavcodec may still allocate ((8 + 63) x 144 pixels). The check
-  // allows it once the size is raised; the buffer does not, and stays where it is.
-  const std::vector<uint8_t> stream = LoadFixture("still_420_102x76.hevc");
-  CodecPtr codec = NewFixedSizeCodec(8, 144);
-  Recorder recorder(codec.get());
-  ASSERT_EQ(Set(codec.get(), CTRL_SET_WIDTH, 3840), 1);
-  ASSERT_EQ(Set(codec.get(), CTRL_SET_HEIGHT, 2160), 1);
-  EXPECT_EQ(Decode(codec.get(), stream), 0);
-  EXPECT_TRUE(recorder.deliveries.empty());
-}
-
-TEST_F(H265DecTest, LibavcodecAllocatesNoPictureFarAboveTheFixedSize) {
-  // Configured 16 x 16: libavcodec may allocate (16 + 63) x 16 pixels, so a 3840 x 2160
-  // picture fails in libavcodec, before any picture memory is taken for it.
-  expectedStderr = test::kDecodeErrorMessage;
-  const std::vector<uint8_t> stream = LoadFixture("flat_420_3840x2160.hevc");
-  CodecPtr codec = NewFixedSizeCodec(16, 16);
-  Recorder recorder(codec.get());
-  ASSERT_EQ(Set(codec.get(), CTRL_SET_WIDTH, 3840), 1);
-  ASSERT_EQ(Set(codec.get(), CTRL_SET_HEIGHT, 2160), 1);
-  EXPECT_EQ(Decode(codec.get(), stream), 0);
-  EXPECT_TRUE(recorder.deliveries.empty());
+// The configured size raised after Open to 3840 x 2160: the size check then allows more than
+// the buffer that Open allocated, which never grows.
+TEST_F(H265DecTest, SizeRaisedAfterOpenCannotOutgrowTheFixedBuffer) {
+  const struct {
+    const char* file;
+    int32_t openWidth, openHeight;
+    const char* stderrText;
+  } cases[] = {
+      // 3 x 145 x 8 + 64 bytes, less than the 11,628 of a 102 x 76 picture, which libavcodec
+      // may still allocate ((8 + 63) x 144 pixels): the delivery refuses it.
+      {"still_420_102x76.hevc", 8, 144, ""},
+      // libavcodec may allocate (16 + 63) x 16 pixels: a 3840 x 2160 picture fails there,
+      // before any picture memory is taken for it.
+      {"flat_420_3840x2160.hevc", 16, 16, test::kDecodeErrorMessage},
+  };
+  std::string printed;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::vector<uint8_t> stream = LoadFixture(c.file);
+    CodecPtr codec = NewFixedSizeCodec(c.openWidth, c.openHeight);
+    Recorder recorder(codec.get());
+    ASSERT_EQ(Set(codec.get(), CTRL_SET_WIDTH, 3840), 1);
+    ASSERT_EQ(Set(codec.get(), CTRL_SET_HEIGHT, 2160), 1);
+    EXPECT_EQ(Decode(codec.get(), stream), 0);
+    EXPECT_TRUE(recorder.deliveries.empty());
+    printed += c.stderrText;
+  }
+  expectedStderr = printed;
 }
 
 struct OpenSizeCase {
