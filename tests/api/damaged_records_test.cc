@@ -162,7 +162,9 @@ TEST(DamagedRecords, RejectedPictureStatusIsKeptAcrossReplays) {
     SCOPED_TRACE("call " + std::to_string(i) + ", frame " + std::to_string(order[i]));
     const Answer a = DecodeFrame(&dec, order[i], 64, 48);
     EXPECT_EQ(a.result, expected[i]);
-    if (a.result == VELLUM_OK) EXPECT_TRUE(a.yuv == pictures[order[i]]);
+    if (a.result == VELLUM_OK) {
+      EXPECT_TRUE(a.yuv == pictures[order[i]]);
+    }
   }
   (void)testing::internal::GetCapturedStderr();
   (void)testing::internal::GetCapturedStdout();

@@ -144,7 +144,9 @@ TEST_P(StreamingTest, VCodecGivesTheOneCallPicturesAsTheyComplete) {
     if (!reorders) {
       ASSERT_EQ(recorder.deliveries.size(), CompletePictures(pictureEnds, fed))
           << "after piece " << i;
-      if (!recorder.deliveries.empty()) EXPECT_EQ(recorder.deliveries.back().tag, tag);
+      if (!recorder.deliveries.empty()) {
+        EXPECT_EQ(recorder.deliveries.back().tag, tag);
+      }
     }
   }
   ASSERT_EQ(codec->Control(CTRL_DRAIN, nullptr, 0), 1);
@@ -184,7 +186,9 @@ TEST_P(StreamingTest, XVCodecReportsTheLastPictureEachCallCompletes) {
     if (reorders) continue;
     const size_t now = CompletePictures(pictureEnds, fed);
     ASSERT_EQ(got, now > complete);
-    if (got) EXPECT_TRUE(reported.back() == PackedPlanes(expected[now - 1]));
+    if (got) {
+      EXPECT_TRUE(reported.back() == PackedPlanes(expected[now - 1]));
+    }
     complete = now;
   }
   const Bytes endOfBitstream = {0, 0, 1, 0x4A, 0x01};
