@@ -28,11 +28,11 @@ void Print(const char* message) {
 // Decodes one record under a tag of its own. Its parameter sets count for
 // the restart decision before it reaches the codec, and a record of IDR
 // pictures only, or the first of a call that starts at the first frame or a
-// restart point (startsChain), begins a new chain. For the requested frame a record must
-// yield its own picture: a stream that holds pictures back for reordering
-// gets a drain right after the call. Pictures of earlier records that come
-// out meanwhile carry their own tags and are not taken. *idrOnly tells
-// whether the record holds IDR pictures only.
+// restart point (startsChain), begins a new chain. For the requested frame a
+// record must yield its own picture: a stream that holds pictures back for
+// reordering gets a drain right after the call. Pictures of earlier records
+// that come out meanwhile carry their own tags and are not taken. *idrOnly
+// tells whether the record holds IDR pictures only.
 [[nodiscard]] ResultCode FeedRecord(DecodeContext* ctx, const FrameRecordView& record,
                                     bool startsChain, bool* drained, bool* idrOnly) {
   *idrOnly = NoteRecord(ctx, record.payload, record.payloadSize);
