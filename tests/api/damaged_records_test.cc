@@ -91,8 +91,10 @@ TEST(DamagedRecords, FailedRecordWithOtherParameterSetsEndsTheRestarts) {
   const ByteVector pps = {0x44, 0x01, 0xC1, 0x73, 0xD1, 0x89};
   ASSERT_NE(std::search(units[0].begin(), units[0].end(), pps.begin(), pps.end()), units[0].end());
   const ByteVector otherPps = {0, 0, 1, 0x44, 0x01, 0xC0, 0x73, 0xD1, 0x89};
-  ByteVector frame4 = otherPps;
-  frame4.insert(frame4.end(), units[4].begin(), units[4].begin() + units[4].size() / 2);
+  const size_t half = units[4].size() / 2;
+  ByteVector frame4(otherPps.size() + half);
+  std::copy(otherPps.begin(), otherPps.end(), frame4.begin());
+  std::copy(units[4].begin(), units[4].begin() + half, frame4.begin() + otherPps.size());
 
   ContainerWriter w;
   w.Header(HeaderFacts::Animated(64, 48, 6));
