@@ -361,9 +361,12 @@ TEST_F(H265DecTest, SizeRaisedAfterOpenCannotOutgrowTheFixedBuffer) {
       // 3 x 145 x 8 + 64 bytes, less than the 11,628 of a 102 x 76 picture, which libavcodec
       // may still allocate ((8 + 63) x 144 pixels): the delivery refuses it.
       {"still_420_102x76.hevc", 8, 144, ""},
+#if VELLUM_LEAN_LIBAVCODEC
       // libavcodec may allocate (16 + 63) x 16 pixels: a 3840 x 2160 picture fails there,
-      // before any picture memory is taken for it.
+      // before any picture memory is taken for it. (The system's libavcodec logs the refusal
+      // on a context of its own, which the handle cannot silence.)
       {"flat_420_3840x2160.hevc", 16, 16, test::kDecodeErrorMessage},
+#endif
   };
   std::string printed;
   for (const auto& c : cases) {
