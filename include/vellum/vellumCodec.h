@@ -207,10 +207,11 @@ class XVCodec {
   // the buffer address in *picture and its byte count in *pictureSize, so
   // they describe the last one. Not written when no picture was released.
   // 1 on success, 0 on failure (also when either out-argument is NULL).
-  // Drain: data that is one end-of-sequence or end-of-bitstream unit and nothing
-  // else (00 00 01 48 01 or 00 00 01 4A 01) releases the pictures held back for
-  // reordering, one per call in output order; a call that finds none left writes
-  // neither out-argument, returns 1 and resets the decoder as CTRL_DRAIN does.
+  // Drain: data that is one end-of-bitstream unit and nothing else
+  // (00 00 01 4A 01) releases the pictures held back for reordering and resets
+  // the decoder as CTRL_DRAIN does; such calls report them one per call, in
+  // output order, and a call that finds none left writes neither out-argument
+  // and returns 1. Any other Decode call drops the pictures not yet reported.
   virtual int32_t VELLUM_METHOD Decode(const uint8_t* data, int32_t size, uint8_t** picture,
                                        int32_t* pictureSize) = 0;
   // CTRL_GET_WIDTH, CTRL_GET_HEIGHT and CTRL_SET_HEADER only.

@@ -60,17 +60,17 @@ bool CH265Dec::DeliverReleased(int32_t result, uint8_t** picture, int32_t* pictu
 
 namespace {
 
-constexpr uint32_t kEndOfSequence = 36;
 constexpr uint32_t kEndOfBitstream = 37;
 
-// A buffer of one end-of-sequence or end-of-bitstream unit and nothing else: the drain request.
+// A buffer of one end-of-bitstream unit and nothing else: the drain request. (An end of sequence
+// may come between two coded video sequences of one stream, so it is decoded as such.)
 bool IsDrainRequest(const uint8_t* data, size_t size) noexcept {
   StartCodeSplitter split(data, size);
   UnitSpan unit;
   if (!split.Next(&unit) || unit.size < 2 || unit.offset == 0) return false;
   const uint32_t type = (data[unit.offset] >> 1) & 0x3F;
   UnitSpan next;
-  return (type == kEndOfSequence || type == kEndOfBitstream) && !split.Next(&next);
+  return type == kEndOfBitstream && !split.Next(&next);
 }
 
 }  // namespace

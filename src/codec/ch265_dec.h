@@ -17,12 +17,12 @@ namespace vellum {
 // picture_buffer.h; the buffer (6,144,000 plane bytes at Open) grows for larger pictures.
 // 4:2:2 pictures make Decode fail.
 //
-// A Decode call whose buffer is one end-of-sequence or end-of-bitstream unit (00 00 01 48 01 or
-// 00 00 01 4A 01) and nothing else is a drain: the first such call releases every picture the
-// decoder holds back and reports the first in output order, each following one the next, and
-// a call that finds none left reports nothing (out-arguments unwritten) and returns 1. The
-// decoder is then reset for a new stream: references dropped, parameter sets kept. Any other
-// Decode call drops the pictures a drain left.
+// A Decode call whose buffer is one end-of-bitstream unit (00 00 01 4A 01) and nothing else is a
+// drain: the first such call releases every picture the decoder holds back, resets the decoder
+// for a new stream (references dropped, parameter sets kept) and reports the first picture in
+// output order; each following one reports the next, and a call that finds none left reports
+// nothing (out-arguments unwritten) and returns 1. Any other Decode call drops the pictures a
+// drain left.
 class CH265Dec final : public CodecObject<CH265Dec, XVCodec> {
  public:
   CH265Dec() noexcept;
