@@ -14,9 +14,13 @@
 //   byte 1  cut before start code i when bit (i mod 8) is set
 //   byte 2  configured width (low nibble) and height (high nibble) from kSides
 // Every piece is copied into a heap block of its exact size, so reads past it trip ASan.
+// H265Dec cut only at start codes, with none of the options that change or refuse pictures
+// (bits 2, 4, 5, 7), is decoded a second time in one call: when neither run failed, both must
+// have delivered the same pictures, in the same order, with the same bytes.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "fuzz_check.h"
@@ -60,13 +64,15 @@ struct CallbackState {
   VCodec* codec;
   bool headerZone;
   int pictures;
-  uint32_t tagsGiven;  // Decode calls so far, tagged 1, 2, ...
+  uint32_t tagsGiven;                           // Decode calls so far, tagged 1, 2, ...
+  std::vector<std::vector<uint8_t>> delivered;  // each picture's bytes, header zone included
 };
 
 void OnPicture(void* context, uint8_t* picture, int32_t size, uint32_t tag, float zero) {
   auto* state = static_cast<CallbackState*>(context);
-  // A picture carries the tag of the call that fed it, never a tag not given yet.
-  Check(tag >= 1 && tag <= state->tagsGiven, "picture tag");
+  // A picture carries the tag of the Decode call during which it comes out (during a drain,
+  // the last one's).
+  Check(tag == state->tagsGiven, "picture tag");
   Check(picture != nullptr && zero == 0.0f, "callback arguments");
   int32_t width = -1;
   int32_t height = -1;
@@ -80,6 +86,8 @@ void OnPicture(void* context, uint8_t* picture, int32_t size, uint32_t tag, floa
   Touch(picture, zone + static_cast<size_t>(size));
   if (state->headerZone) CheckHeaderZone(picture, width, height, is444 == 1);
   ++state->pictures;
+  // The header zone holds addresses, which differ between objects.
+  state->delivered.emplace_back(picture + zone, picture + zone + size);
 }
 
 // The pieces the stream is cut into: [cuts[i], cuts[i + 1]).
@@ -103,11 +111,27 @@ std::vector<size_t> CutPoints(const uint8_t* stream, size_t size, uint8_t mask, 
   return cuts;
 }
 
-void FuzzH265Dec(uint8_t options, uint8_t sizes, const uint8_t* stream,
-                 const std::vector<size_t>& cuts) {
+// Whether every cut of `cuts` lies at a start code (or at an end).
+bool CutsAtStartCodes(const uint8_t* stream, size_t size, const std::vector<size_t>& cuts) {
+  for (size_t at : cuts) {
+    if (at == 0 || at == size) continue;
+    const bool three =
+        at + 3 <= size && stream[at] == 0 && stream[at + 1] == 0 && stream[at + 2] == 1;
+    const bool four = at + 4 <= size && stream[at] == 0 && stream[at + 1] == 0 &&
+                      stream[at + 2] == 0 && stream[at + 3] == 1;
+    if (!three && !four) return false;
+  }
+  return true;
+}
+
+// Runs H265Dec over the pieces; the pictures it delivered go to *delivered. True when every
+// Decode call and drain succeeded.
+bool FuzzH265Dec(uint8_t options, uint8_t sizes, const uint8_t* stream,
+                 const std::vector<size_t>& cuts, std::vector<std::vector<uint8_t>>* delivered) {
   VCodec* codec = nullptr;
-  if (!create(&codec)) return;
-  CallbackState state = {codec, (options & 2) != 0, 0, 0};
+  if (!create(&codec)) return false;
+  bool succeeded = true;
+  CallbackState state = {codec, (options & 2) != 0, 0, 0, {}};
   int32_t type = 0;
   Check(codec->GetCodecType(&type) == 1 && type == 12, "codec type");
   DefaultParams defaults = {};
@@ -142,18 +166,22 @@ void FuzzH265Dec(uint8_t options, uint8_t sizes, const uint8_t* stream,
       ExactBuffer piece(stream + cuts[i], cuts[i + 1] - cuts[i]);
       if (options & 16) (void)codec->Control(vellum::CTRL_LUMA_ONLY_NEXT, nullptr, 0);
       state.tagsGiven = static_cast<uint32_t>(i + 1);
-      (void)codec->Decode(piece.data(), piece.size(), state.tagsGiven, 0);
+      succeeded &= codec->Decode(piece.data(), piece.size(), state.tagsGiven, 0) == 1;
     }
-    (void)codec->Control(vellum::CTRL_DRAIN, nullptr, 0);
+    succeeded &= codec->Control(vellum::CTRL_DRAIN, nullptr, 0) == 1;
     if ((options & 32) && cuts.size() > 1) {
       ExactBuffer piece(stream, cuts[1]);
       (void)codec->Decode(piece.data(), piece.size(), ++state.tagsGiven, 0);
       (void)codec->Control(vellum::CTRL_DRAIN, nullptr, 0);
     }
     Check(codec->Close() == 1, "close of an open codec");
+  } else {
+    succeeded = false;
   }
   Check(codec->Close() == 0, "close of a closed codec");
   release(codec);
+  *delivered = std::move(state.delivered);
+  return succeeded;
 }
 
 void DecodeX(XVCodec* codec, bool headerZone, const uint8_t* bytes, size_t size) {
@@ -208,7 +236,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (options & 1) {
     FuzzCH265Dec(options, stream, cuts);
   } else {
-    FuzzH265Dec(options, sizes, stream, cuts);
+    std::vector<std::vector<uint8_t>> split;
+    const bool splitSucceeded = FuzzH265Dec(options, sizes, stream, cuts, &split);
+    if ((options & (4 | 16 | 32 | 128)) == 0 && cuts.size() > 2 &&
+        CutsAtStartCodes(stream, streamSize, cuts)) {
+      std::vector<std::vector<uint8_t>> whole;
+      const bool wholeSucceeded = FuzzH265Dec(options, sizes, stream, {0, streamSize}, &whole);
+      if (splitSucceeded && wholeSucceeded) {
+        Check(split == whole, "pictures of a split stream differ from one call's");
+      }
+    }
   }
   capture.CheckOnlyDesignedLines();
   return 0;

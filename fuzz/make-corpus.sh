@@ -82,3 +82,13 @@ for f in "$here"/samples/*.vlm; do
   { bytes 253 40 30 133; cat "$f"; } >"$out/pixbuf_loader/$name-small"
   { bytes 254 9 5 7; cat "$f"; } >"$out/pixbuf_loader/$name-larger"
 done
+
+# Call sequences over the sample animation as it is stored: its container bytes ride along in
+# the access units (libavcodec ignores what follows a slice's end). Once intact, and once with
+# frame 2's NAL header changed from 02 01 to 03 01 (nuh_layer_id 32: libavcodec drops the
+# slice, so frames 3 to 11 lose their reference).
+seed="$out/call_sequence/animation-sample"
+{ le16 65; le16 160; le16 120; bytes $program; cat "$here/samples/animation.vlm"; } >"$seed"
+cp "$seed" "$seed-layer32"
+# Six header bytes and the 24 program bytes, then the file's byte 2226.
+bytes 3 | dd of="$seed-layer32" bs=1 seek=$((6 + 24 + 2226)) conv=notrunc 2>/dev/null

@@ -11,12 +11,17 @@
 // an id it does not accept. All integers are 32 bits wide.
 //
 // Feeding: each Decode buffer holds Annex-B bytes (start-code prefixed NAL
-// units) and must end on an access-unit boundary: the decoder assembles the
-// units of a buffer into access units and submits the last one when the
-// buffer ends. A buffer that holds a whole coded picture of a stream without
-// reordering therefore delivers that picture before Decode returns. Streams
-// that reorder pictures (B-frames) hold pictures back until later input or a
-// drain (VCodec Control CTRL_DRAIN).
+// units). A stream may be fed over many calls, split between any two NAL
+// units: the decoder assembles them into access units, and a picture is
+// delivered by the call in which its last slice segment arrives, when that
+// call's buffer ends or the next access unit begins, so a buffer that holds a
+// whole coded picture of a stream without reordering delivers that picture
+// before Decode returns. A picture whose remaining slices never come fails the
+// call that begins the next picture (that call still decodes it) or the drain.
+// With the system's libavcodec (a build option) a picture must come whole in
+// one call. Streams that reorder pictures (B-frames) hold pictures back until
+// later input or a drain (VCodec Control CTRL_DRAIN; XVCodec Decode of an
+// end-of-bitstream unit).
 //
 // Streams: 8-bit HEVC, 4:2:0 or 4:4:4 (4:4:4 coded with the identity matrix
 // comes out as its coded planes G, B, R in the Y, U, V places). A 4:2:2 picture,
@@ -29,13 +34,15 @@
 // With the header option (CTRL_SET_HEADER, non-zero) the planes start 64 bytes
 // into the buffer, behind a DecodedPictureHeader. The buffer belongs to the
 // codec object and stays valid until the next picture, Close, Open or release.
-// Open allocates 6,144,000 plane bytes. A VCodec with CTRL_SET_FIXED_SIZE
-// non-zero allocates none at Open and sizes the buffer by its first picture;
-// it takes the configured width and height (CTRL_SET_WIDTH, CTRL_SET_HEIGHT)
-// rounded up to multiples of 8, W8 and H8, as a limit: its Open fails when W8
-// or H8 exceeds 65535 or 3 x (H8 + 1) x W8 exceeds 2^31 - 1, and its Decode
-// fails for a picture of more than W8 x H8 pixels. A picture that needs more bytes than the buffer
-// holds gets a larger buffer, so the buffer's address may change from one picture to the next.
+// Open allocates 6,144,000 plane bytes; a larger picture gets a larger buffer,
+// so its address may change. A VCodec with CTRL_SET_FIXED_SIZE non-zero takes
+// the configured width and height (CTRL_SET_WIDTH, CTRL_SET_HEIGHT) rounded up
+// to multiples of 8, W8 and H8: its Open fails when W8 or H8 exceeds 65535 or
+// 3 x (H8 + 1) x W8 exceeds 2^31 - 1, and otherwise allocates that many plane
+// bytes (plus the 64 of the header zone), which stay at one address until
+// Close. Its Decode fails for a picture of more than W8 x H8 pixels, for one
+// the buffer cannot hold (a size raised after Open) and, in libavcodec, for one
+// above (W8 + 63) x H8 pixels with its rows padded to 64.
 //
 //   VCodec* codec = nullptr;
 //   create(&codec);
@@ -101,8 +108,8 @@ struct DefaultParams {
 // The picture callback of VCodec. context: the first argument of
 // SetCallback; picture: the codec's picture buffer (owned by the codec);
 // size: picture bytes, without the header zone; tag: the tag of the Decode
-// call whose data began the picture (a held-back picture keeps it when a later
-// call or a drain releases it); zero: always 0.0.
+// call during which the picture is delivered (during CTRL_DRAIN, of the last
+// Decode call); zero: always 0.0.
 typedef void(VELLUM_CALL* DecodeCallback)(void* context, uint8_t* picture, int32_t size,
                                           uint32_t tag, float zero);
 
@@ -200,6 +207,11 @@ class XVCodec {
   // the buffer address in *picture and its byte count in *pictureSize, so
   // they describe the last one. Not written when no picture was released.
   // 1 on success, 0 on failure (also when either out-argument is NULL).
+  // Drain: data that is one end-of-bitstream unit and nothing else
+  // (00 00 01 4A 01) releases the pictures held back for reordering and resets
+  // the decoder as CTRL_DRAIN does; such calls report them one per call, in
+  // output order, and a call that finds none left writes neither out-argument
+  // and returns 1. Any other Decode call drops the pictures not yet reported.
   virtual int32_t VELLUM_METHOD Decode(const uint8_t* data, int32_t size, uint8_t** picture,
                                        int32_t* pictureSize) = 0;
   // CTRL_GET_WIDTH, CTRL_GET_HEIGHT and CTRL_SET_HEADER only.

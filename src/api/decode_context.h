@@ -36,7 +36,22 @@ struct DecodeContext : FrameCursor, OwnedColorMap, Delivery {
   uint8_t paramSets[kParamSetBytes];
   int32_t paramSetsSize;
   int32_t paramSetsDiffer;
+  // The records the decoder's reference pictures may come from: those fed since the last
+  // record of IDR pictures only (or since creation). chainTag is the tag that record was fed
+  // under; a picture whose tag is not before it counts in picturesInChain. chainBroken: a
+  // record of the chain failed, or the chain began with a replay that no IDR record started.
+  uint32_t chainTag;
+  int32_t recordsInChain;
+  int32_t picturesInChain;
+  int32_t chainBroken;
 };
+
+// Counts a picture of tag `tag` for the chain.
+inline void CountChainPicture(DecodeContext* ctx, uint32_t tag) {
+  if (tag - ctx->chainTag < 0x80000000u && ctx->picturesInChain < INT32_MAX) {
+    ++ctx->picturesInChain;
+  }
+}
 
 }  // namespace vellum
 

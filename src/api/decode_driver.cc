@@ -25,16 +25,35 @@ void Print(const char* message) {
   return code;
 }
 
-// Decodes one record under a tag of its own. For the requested frame a record
-// must yield its own picture: a stream that holds pictures back for
+// Decodes one record under a tag of its own. Its parameter sets count for
+// the restart decision before it reaches the codec, and a record of IDR
+// pictures only, or the first of a call that starts at the first frame or a
+// restart point (startsChain), begins a new chain. For the requested frame a
+// record must yield its own picture: a stream that holds pictures back for
 // reordering gets a drain right after the call. Pictures of earlier records
-// that come out meanwhile carry their own tags and are not taken.
+// that come out meanwhile carry their own tags and are not taken. *idrOnly
+// tells whether the record holds IDR pictures only.
 [[nodiscard]] ResultCode FeedRecord(DecodeContext* ctx, const FrameRecordView& record,
-                                    bool* drained) {
+                                    bool startsChain, bool* drained, bool* idrOnly) {
+  *idrOnly = NoteRecord(ctx, record.payload, record.payloadSize);
+  // A replay from a record that is not all IDR would reach back to what the
+  // decoder kept from earlier calls: it starts from a reset decoder instead,
+  // as a fresh handle's would (parameter sets kept).
+  if (startsChain && !*idrOnly && ctx->recordsFed > 0) {
+    (void)ctx->codec->Control(CTRL_DRAIN, nullptr, 0);
+  }
   const int32_t before = ctx->picturesDelivered;
   ctx->recordTag = ctx->recordTag == UINT32_MAX ? 1 : ctx->recordTag + 1;
+  if (*idrOnly || startsChain) {
+    ctx->chainTag = ctx->recordTag;
+    ctx->recordsInChain = 0;
+    ctx->picturesInChain = 0;
+    ctx->chainBroken = 0;
+  }
+  if (ctx->recordsInChain < INT32_MAX) ++ctx->recordsInChain;
   if (ctx->codec->Decode(record.payload, static_cast<int32_t>(record.payloadSize), ctx->recordTag,
                          0) == 0) {
+    ctx->chainBroken = 1;
     return Fail(ERR_DECODE);
   }
   if (ctx->isRequestedFrame && ctx->picturesDelivered == before) {
@@ -42,6 +61,22 @@ void Print(const char* message) {
     *drained = true;
     if (ctx->picturesDelivered == before) return Fail(ERR_DECODE);
   }
+  return OK;
+}
+
+// The requested frame's pictures came out and passed their checks: they are
+// the right ones only if every record of the chain, from the last IDR record
+// on, yielded one picture and decoded. A record without a picture (or with
+// several) leaves the frames predicted from it wrong, so they fail, with
+// ERR_DECODE as a refused bitstream does, until the next IDR record. A
+// stream that reorders may still hold pictures of earlier records: a drain
+// brings them out before the counts are compared.
+[[nodiscard]] ResultCode CheckChain(DecodeContext* ctx, bool* drained) {
+  if (!ctx->chainBroken && ctx->picturesInChain != ctx->recordsInChain && !*drained) {
+    (void)ctx->codec->Control(CTRL_DRAIN, nullptr, 0);
+    *drained = true;
+  }
+  if (ctx->chainBroken || ctx->picturesInChain != ctx->recordsInChain) return Fail(ERR_DECODE);
   return OK;
 }
 
@@ -58,7 +93,8 @@ void RestartWalk(DecodeContext* ctx) {
 // the frame locate has found complete. *drained tells whether a drain ran,
 // whatever the result.
 [[nodiscard]] ResultCode FeedFrames(DecodeContext* ctx, const uint8_t* data, int32_t size,
-                                    int32_t frameIndex, int32_t* frameDelay, bool* drained) {
+                                    int32_t frameIndex, bool startsChain, int32_t* frameDelay,
+                                    bool* drained) {
   ByteReader r(data, size);
   do {
     int64_t pos = ctx->walkPos;
@@ -73,7 +109,9 @@ void RestartWalk(DecodeContext* ctx) {
     if (IsAnimated(*ctx)) *frameDelay = step.delay;
 
     ctx->isRequestedFrame = ctx->walkIndex == frameIndex ? 1 : 0;
-    ResultCode fed = FeedRecord(ctx, colour, drained);
+    bool colourIdr = false;
+    ResultCode fed = FeedRecord(ctx, colour, startsChain, drained, &colourIdr);
+    startsChain = false;
     if (fed != OK) return fed;
     if (ctx->pictureStatus != 0) return Fail(static_cast<ResultCode>(ctx->pictureStatus));
     CountRecordFed(ctx);
@@ -81,13 +119,14 @@ void RestartWalk(DecodeContext* ctx) {
 
     const FrameRecordView& alpha = step.alpha;
     bool alphaFed = false;
+    bool alphaIdr = true;
     if (AlphaRecordPending(*ctx)) {
       if (step.alphaResult != OK) {
         RestartWalk(ctx);
         return Fail(step.alphaResult);
       }
       (void)ctx->codec->Control(CTRL_LUMA_ONLY_NEXT, nullptr, 0);  // always accepted
-      fed = FeedRecord(ctx, alpha, drained);
+      fed = FeedRecord(ctx, alpha, false, drained, &alphaIdr);
       alphaFed = true;
       CountRecordFed(ctx);
       ctx->walkPos += static_cast<int32_t>(alpha.span);
@@ -99,9 +138,12 @@ void RestartWalk(DecodeContext* ctx) {
         return fed;
       }
     }
-    if (!ctx->hasAlpha || alphaFed) {
-      NoteFedFrame(ctx, ctx->walkIndex, framePos, colour.payload, colour.payloadSize,
-                   alphaFed ? alpha.payload : nullptr, alphaFed ? alpha.payloadSize : 0);
+    if ((!ctx->hasAlpha || alphaFed) && colourIdr && alphaIdr) {
+      NoteRestartPoint(ctx, ctx->walkIndex, framePos);
+    }
+    if (ctx->isRequestedFrame) {
+      fed = CheckChain(ctx, drained);
+      if (fed != OK) return fed;
     }
     ctx->walkIndex += 1;
   } while (ctx->walkIndex <= frameIndex);
@@ -127,10 +169,13 @@ ResultCode DecodeImage(DecodeContext* ctx, const uint8_t* data, int32_t size, in
 
   ResultCode located = LocateFrame(ctx, data, size, frameIndex);
   if (located != OK) return located;
-  // A replay may begin at the latest frame of IDR pictures instead of the first frame.
+  const bool replay = ctx->walkIndex == 0 && ctx->recordsFed > 0;
+  // A replay may begin at the latest frame of IDR pictures instead of the
+  // first frame. Not while a rejected picture's status is kept: the call must
+  // then meet it after its first Decode, of a frame before the requested one.
   int32_t restartFrame = 0;
   int32_t restartPos = 0;
-  if (ctx->walkIndex == 0 && ctx->recordsFed > 0 &&
+  if (replay && ctx->pictureStatus == 0 &&
       FindRestartPoint(*ctx, frameIndex, &restartFrame, &restartPos)) {
     ctx->walkPos = restartPos;
     ctx->walkIndex = restartFrame;
@@ -138,7 +183,8 @@ ResultCode DecodeImage(DecodeContext* ctx, const uint8_t* data, int32_t size, in
 
   int32_t frameDelay = 0;
   bool drained = false;
-  const ResultCode fed = FeedFrames(ctx, data, size, frameIndex, &frameDelay, &drained);
+  const ResultCode fed =
+      FeedFrames(ctx, data, size, frameIndex, ctx->walkIndex == 0 || replay, &frameDelay, &drained);
   // A drain drops the decoder's references, also when the call then fails:
   // later frames need the stream from its first frame again.
   if (drained) RestartWalk(ctx);

@@ -28,12 +28,14 @@ void pictureCallback(void* context, uint8_t* picture, int32_t size, uint32_t tag
   (void)zero;
   DecodeContext* ctx = static_cast<DecodeContext*>(context);
   if (!ctx) return;
+  if (picture && size != 0) CountChainPicture(ctx, tag);
   ctx->alphaPicture = AlphaRecordPending(*ctx) ? 1 : 0;
   DeliverPicture(ctx, picture, size, tag, CodecGeometry, ctx);
 }
 
 void pictureSink(void* context, const PlanePicture& picture, uint32_t tag) noexcept {
   DecodeContext* ctx = static_cast<DecodeContext*>(context);
+  CountChainPicture(ctx, tag);
   ctx->alphaPicture = AlphaRecordPending(*ctx) ? 1 : 0;
   DeliverPlanes(ctx, picture, tag);
 }

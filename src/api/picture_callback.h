@@ -10,10 +10,11 @@
 namespace vellum {
 
 // A DecodeCallback. context is the DecodeContext, picture the codec's
-// picture buffer (planes from its first byte) of `size` bytes; tag and zero
-// are not read. Does nothing for a null context or picture, a size of 0 or a
-// picture of a frame other than the requested one (isRequestedFrame 0).
-// Otherwise checks the picture's width, height and chroma layout, as the
+// picture buffer (planes from its first byte) of `size` bytes, tag the tag of
+// the record the picture belongs to; zero is not read. Counts the picture for
+// the record chain (CountChainPicture). Does nothing more for a null context
+// or picture, a size of 0 or a picture of a record other than the requested
+// frame's current one. Otherwise checks the picture's width, height and chroma layout, as the
 // codec reports them, against the header and against `size`, hands it to
 // OutputPicture and sets the context's pictureStatus (DeliverPicture):
 //   OK           the picture was written (or there was nothing to write);

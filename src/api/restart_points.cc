@@ -74,18 +74,15 @@ void CompareParamSets(DecodeContext* ctx, const Examined& record) noexcept {
 
 }  // namespace
 
-void NoteFedFrame(DecodeContext* ctx, int32_t frame, int32_t pos, const uint8_t* colourPayload,
-                  uint32_t colourSize, const uint8_t* alphaPayload, uint32_t alphaSize) noexcept {
+bool NoteRecord(DecodeContext* ctx, const uint8_t* payload, uint32_t size) noexcept {
   Examined record;
-  Examine(colourPayload, colourSize, &record);
+  Examine(payload, size, &record);
   CompareParamSets(ctx, record);
-  bool idrOnly = record.idrOnly;
-  if (alphaPayload) {
-    Examine(alphaPayload, alphaSize, &record);
-    CompareParamSets(ctx, record);
-    idrOnly = idrOnly && record.idrOnly;
-  }
-  if (!idrOnly || frame <= 0 || pos <= 0) return;
+  return record.idrOnly;
+}
+
+void NoteRestartPoint(DecodeContext* ctx, int32_t frame, int32_t pos) noexcept {
+  if (frame <= 0 || pos <= 0) return;
   const int32_t m = frame / kFrameMarkSpacing;
   if (m >= kFrameMarks) return;
   if (ctx->restartFirst[m] == 0 || frame < ctx->restartFirst[m]) {

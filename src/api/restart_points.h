@@ -10,16 +10,19 @@
 
 namespace vellum {
 
-// Frame `frame`, whose records begin at `pos`, was fed whole: compares the parameter sets of
-// its records with those fed before and, when each record holds IDR pictures only, notes the
-// frame as a restart point. alphaPayload is null for an image without an alpha plane.
-void NoteFedFrame(DecodeContext* ctx, int32_t frame, int32_t pos, const uint8_t* colourPayload,
-                  uint32_t colourSize, const uint8_t* alphaPayload, uint32_t alphaSize) noexcept;
+// A record is about to reach the codec: compares its parameter sets with those of the records
+// before it, whether it then decodes or not, since libavcodec takes them either way. True when
+// the record holds IDR pictures only.
+[[nodiscard]] bool NoteRecord(DecodeContext* ctx, const uint8_t* payload, uint32_t size) noexcept;
+
+// Frame `frame`, whose records begin at `pos` and hold IDR pictures only, was fed whole: notes it
+// as a restart point.
+void NoteRestartPoint(DecodeContext* ctx, int32_t frame, int32_t pos) noexcept;
 
 // The latest known restart point after the first frame and not after frameIndex. Only while
-// every record fed so far carried the same parameter sets or none: an IDR picture drops every
-// reference picture, so feeding from there leaves the decoder, and every picture from there
-// on, as a replay from the first frame would.
+// every record that reached the codec carried the same parameter sets or none: an IDR picture
+// drops every reference picture, so feeding from there leaves the decoder, and every picture
+// from there on, as a replay from the first frame would.
 [[nodiscard]] bool FindRestartPoint(const DecodeContext& ctx, int32_t frameIndex, int32_t* frame,
                                     int32_t* pos) noexcept;
 

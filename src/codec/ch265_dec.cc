@@ -7,17 +7,26 @@
 namespace vellum {
 
 CH265Dec::CH265Dec() noexcept
-    : lastWidth(0), lastHeight(0), nominalWidth(0), nominalHeight(0), headerEnabled(0), planes() {}
+    : lastWidth(0),
+      lastHeight(0),
+      nominalWidth(0),
+      nominalHeight(0),
+      headerEnabled(0),
+      draining(false),
+      planes() {}
 
 CH265Dec::~CH265Dec() = default;
 
 int32_t CH265Dec::Open(OpenParamsX params) noexcept {
   nominalWidth = params.word[1];
   nominalHeight = params.word[2];
-  return session.Open(kDefaultPlaneBytes) ? 1 : 0;  // closes an open decoder first
+  draining = false;
+  // Closes an open decoder first. A host may feed a picture over several calls.
+  return session.Open(kDefaultPlaneBytes, DecoderSession::Buffer::kGrowing, 0, true) ? 1 : 0;
 }
 
 int32_t CH265Dec::Close() noexcept {
+  draining = false;
   return session.Close() ? 1 : 0;
 }
 
@@ -49,18 +58,55 @@ bool CH265Dec::DeliverReleased(int32_t result, uint8_t** picture, int32_t* pictu
   return true;
 }
 
+namespace {
+
+constexpr uint32_t kEndOfBitstream = 37;
+
+// A buffer of one end-of-bitstream unit and nothing else: the drain request. (An end of sequence
+// may come between two coded video sequences of one stream, so it is decoded as such.)
+bool IsDrainRequest(const uint8_t* data, size_t size) noexcept {
+  StartCodeSplitter split(data, size);
+  UnitSpan unit;
+  if (!split.Next(&unit) || unit.size < 2 || unit.offset == 0) return false;
+  const uint32_t type = (data[unit.offset] >> 1) & 0x3F;
+  UnitSpan next;
+  return type == kEndOfBitstream && !split.Next(&next);
+}
+
+}  // namespace
+
 int32_t CH265Dec::Decode(const uint8_t* data, int32_t size, uint8_t** picture,
                          int32_t* pictureSize) noexcept {
   if (!session.IsOpen() || !data || size < 4 || !picture || !pictureSize) return 0;
   if (size == 4) return 1;
+  if (IsDrainRequest(data, static_cast<size_t>(size))) return Drain(picture, pictureSize) ? 1 : 0;
+  draining = false;
   StartCodeSplitter split(data, static_cast<size_t>(size));
   for (UnitSpan unit; split.Next(&unit);) {
     const int32_t result =
         hevcDecode(session.handle(), data + unit.offset, static_cast<int32_t>(unit.size));
     if (!DeliverReleased(result, picture, pictureSize)) return 0;
   }
-  // The buffer ends on an access-unit boundary: its last access unit is complete.
-  return DeliverReleased(hevcEndOfBuffer(session.handle(), false), picture, pictureSize) ? 1 : 0;
+  if (!DeliverReleased(hevcEndOfBuffer(session.handle(), false), picture, pictureSize)) return 0;
+  return hevcTakeLostPicture(session.handle(), false) ? 0 : 1;
+}
+
+bool CH265Dec::Drain(uint8_t** picture, int32_t* pictureSize) noexcept {
+  // The first request drains the decoder; the pictures it released wait in the handle and
+  // each later request hands over the next one.
+  const int32_t result =
+      draining ? hevcNextPicture(session.handle()) : hevcDrain(session.handle(), false);
+  draining = result > 0;
+  if (hevcTakeLostPicture(session.handle(), false)) {
+    hevcDiscard(session.handle());
+    draining = false;
+    return false;
+  }
+  if (result <= 0) return result == 0;
+  if (DeliverPicture(picture, pictureSize)) return true;
+  hevcDiscard(session.handle());
+  draining = false;
+  return false;
 }
 
 int32_t CH265Dec::Control(int32_t id, int32_t* value, int32_t reserved) noexcept {

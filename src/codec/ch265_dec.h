@@ -16,6 +16,13 @@ namespace vellum {
 // Decode call released through its out-arguments. 4:2:0 and 4:4:4 pictures are laid out as in
 // picture_buffer.h; the buffer (6,144,000 plane bytes at Open) grows for larger pictures.
 // 4:2:2 pictures make Decode fail.
+//
+// A Decode call whose buffer is one end-of-bitstream unit (00 00 01 4A 01) and nothing else is a
+// drain: the first such call releases every picture the decoder holds back, resets the decoder
+// for a new stream (references dropped, parameter sets kept) and reports the first picture in
+// output order; each following one reports the next, and a call that finds none left reports
+// nothing (out-arguments unwritten) and returns 1. Any other Decode call drops the pictures a
+// drain left.
 class CH265Dec final : public CodecObject<CH265Dec, XVCodec> {
  public:
   CH265Dec() noexcept;
@@ -36,12 +43,15 @@ class CH265Dec final : public CodecObject<CH265Dec, XVCodec> {
   [[nodiscard]] bool DeliverReleased(int32_t result, uint8_t** picture,
                                      int32_t* pictureSize) noexcept;
   [[nodiscard]] bool DeliverPicture(uint8_t** picture, int32_t* pictureSize) noexcept;
+  // One drain request; false when a picture cannot be delivered.
+  [[nodiscard]] bool Drain(uint8_t** picture, int32_t* pictureSize) noexcept;
 
   int32_t lastWidth;
   int32_t lastHeight;
   int32_t nominalWidth;   // OpenParamsX word 1; not read
   int32_t nominalHeight;  // OpenParamsX word 2; not read
   int32_t headerEnabled;
+  bool draining;  // a drain released pictures, the current one already handed over
   OutputPlanes planes;
   DecoderSession session;  // decoder handle, picture buffer and picture count while open
 };

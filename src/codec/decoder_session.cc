@@ -10,12 +10,15 @@ DecoderSession::~DecoderSession() {
   (void)Close();  // whether it was open does not matter here
 }
 
-bool DecoderSession::Open(size_t planeBytes) noexcept {
+bool DecoderSession::Open(size_t planeBytes, Buffer sizing, int64_t maxPixels,
+                          bool holdIncomplete) noexcept {
   (void)Close();  // reopening starts afresh
   if (planeBytes > SIZE_MAX - kHeaderZoneBytes) return false;
-  HevcHandle* handle = hevcOpen();
+  HevcHandle* handle = hevcOpen(maxPixels, holdIncomplete);
   if (!handle) return false;
-  if (planeBytes != 0 && !buffer_.Allocate(kHeaderZoneBytes + planeBytes)) {
+  sizing_ = sizing;
+  const bool allocate = planeBytes != 0 || sizing == Buffer::kFixed;
+  if (allocate && !buffer_.Allocate(kHeaderZoneBytes + planeBytes)) {
     hevcClose(handle);
     return false;
   }
@@ -33,7 +36,10 @@ bool DecoderSession::Close() noexcept {
 }
 
 uint8_t* DecoderSession::CopyPicture(const PictureLayout& layout, OutputPlanes* planes) noexcept {
-  if (!buffer_.Reserve(layout.bufferBytes)) return nullptr;
+  if (sizing_ == Buffer::kFixed ? layout.bufferBytes > buffer_.size()
+                                : !buffer_.Reserve(layout.bufferBytes)) {
+    return nullptr;
+  }
   uint8_t* buffer = buffer_.data();
   planes->planes[0] = buffer + layout.offsetY;
   planes->planes[1] = buffer + layout.offsetU;

@@ -11,6 +11,7 @@ namespace {
 constexpr int32_t kCodecTypeHevc = 12;
 constexpr int32_t kMaxRoundedSide = 65535;
 constexpr uint32_t kWeakestClass = 100;
+constexpr int64_t kRowAlignment = 64;
 
 // x rounded up to a multiple of 8 with division toward zero, as 32-bit code would do it but
 // without overflow: ((x + 7) / 8) * 8.
@@ -35,6 +36,7 @@ H265Dec::H265Dec() noexcept
       lumaOnlyNext(0),
       skipLoopFilter(0),
       lastPicture444(0),
+      callTag(0),
       planeSink(nullptr),
       sinkContext(nullptr),
       planes() {}
@@ -51,19 +53,28 @@ int32_t H265Dec::Open(OpenParams params, int32_t reserved) noexcept {
   (void)session.Close();  // an open decoder is closed first, also when this Open fails
   nominalWidth = params.word[1];
   nominalHeight = params.word[2];
-  // Pictures delivered in place need no buffer.
-  size_t planeBytes = planeSink ? 0 : kDefaultPlaneBytes;
-  if (fixedSize) {
-    const int64_t w8 = RoundUp8(configuredWidth);
-    const int64_t h8 = RoundUp8(configuredHeight);
-    const int64_t room = 3 * (h8 + 1) * w8;
-    if (room < 0 || room > INT32_MAX || w8 > kMaxRoundedSide || h8 > kMaxRoundedSide) return 0;
-    // The configured size is only a claim (an image header's, for the decoder context): the
-    // buffer is sized by the first picture that arrives and grows with later ones, so a
-    // claim of a huge picture over a few bytes of data costs nothing.
-    planeBytes = 0;
+  if (!fixedSize) {
+    // Pictures delivered in place need no buffer.
+    return session.Open(planeSink ? 0 : kDefaultPlaneBytes, DecoderSession::Buffer::kGrowing, 0,
+                        !planeSink)
+               ? 1
+               : 0;
   }
-  return session.Open(planeBytes) ? 1 : 0;
+  const int64_t w8 = RoundUp8(configuredWidth);
+  const int64_t h8 = RoundUp8(configuredHeight);
+  const int64_t room = 3 * (h8 + 1) * w8;
+  if (room < 0 || room > INT32_MAX || w8 > kMaxRoundedSide || h8 > kMaxRoundedSide) return 0;
+  // libavcodec checks the picture it allocates with each row padded to its alignment, at most
+  // 64 samples. This bound admits every picture that the size check admits and that is not
+  // taller than H8: (w + 63) x h stays within (W8 + 63) x H8 for w <= W8 as for w x h <= W8 x H8.
+  const int64_t maxPixels = (w8 + kRowAlignment - 1) * h8;
+  // A host's buffer is its own choice of size: allocated now and kept until Close, so its
+  // address holds for every picture. In-place delivery needs none.
+  return session.Open(planeSink ? 0 : static_cast<size_t>(room),
+                      planeSink ? DecoderSession::Buffer::kGrowing : DecoderSession::Buffer::kFixed,
+                      maxPixels, !planeSink)
+             ? 1
+             : 0;
 }
 
 int32_t H265Dec::Close() noexcept {
@@ -98,7 +109,6 @@ int32_t H265Dec::GetDefaultParams(DefaultParams** params, int32_t reserved) noex
 }
 
 bool H265Dec::DeliverPicture() noexcept {
-  const uint32_t tag = hevcPictureTag(session.handle());
   hevcGetPictureInfo(session.handle(), &planes.info);
   const int32_t width = planes.info.width;
   const int32_t height = planes.info.height;
@@ -121,7 +131,7 @@ bool H265Dec::DeliverPicture() noexcept {
     if (!hevcViewPicture(session.handle(), &picture)) return false;
     lastWidth = picture.width;
     lastHeight = picture.height;
-    planeSink(sinkContext, picture, tag);
+    planeSink(sinkContext, picture, hevcPictureTag(session.handle()));
     return true;
   }
   uint8_t* buffer = session.CopyPicture(layout, &planes);
@@ -130,7 +140,7 @@ bool H265Dec::DeliverPicture() noexcept {
   lastHeight = planes.info.height;
   if (lastWidth == 0) return true;
   if (headerEnabled) WriteDecodedPictureHeader(buffer, layout, lastWidth, lastHeight);
-  if (callbackFn) callbackFn(callbackContext, buffer, layout.byteCount, tag, 0.0f);
+  if (callbackFn) callbackFn(callbackContext, buffer, layout.byteCount, callTag, 0.0f);
   return true;
 }
 
@@ -153,6 +163,7 @@ int32_t H265Dec::Decode(const uint8_t* data, int32_t size, uint32_t tag,
     lumaOnlyNext = 0;
     return 1;
   }
+  callTag = tag;
   hevcSetTag(session.handle(), tag);
   StartCodeSplitter split(data, static_cast<size_t>(size));
   Outcome outcome = Outcome::kDelivered;
@@ -162,9 +173,12 @@ int32_t H265Dec::Decode(const uint8_t* data, int32_t size, uint32_t tag,
                             lumaOnlyNext != 0, skipLoopFilter != 0);
     outcome = DeliverReleased(result);
   }
-  // The buffer ends on an access-unit boundary: its last access unit is complete.
   if (outcome == Outcome::kDelivered) {
     outcome = DeliverReleased(hevcEndOfBuffer(session.handle(), true));
+  }
+  // A picture left open by an earlier call and not continued by this one.
+  if (outcome == Outcome::kDelivered && hevcTakeLostPicture(session.handle(), true)) {
+    outcome = Outcome::kDecodeError;
   }
   lumaOnlyNext = 0;
   if (outcome == Outcome::kDecodeError) lastPicture444 = 0;
@@ -173,7 +187,10 @@ int32_t H265Dec::Decode(const uint8_t* data, int32_t size, uint32_t tag,
 
 int32_t H265Dec::Drain() noexcept {
   if (!session.IsOpen()) return 0;
-  const Outcome outcome = DeliverReleased(hevcDrain(session.handle(), true));
+  Outcome outcome = DeliverReleased(hevcDrain(session.handle(), true));
+  if (outcome == Outcome::kDelivered && hevcTakeLostPicture(session.handle(), true)) {
+    outcome = Outcome::kDecodeError;
+  }
   if (outcome == Outcome::kDecodeError) lastPicture444 = 0;
   return outcome == Outcome::kDelivered ? 1 : 0;
 }

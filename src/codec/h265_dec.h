@@ -15,11 +15,12 @@ namespace vellum {
 
 // Cuts each Decode buffer into NAL units, decodes them through an HevcHandle and copies every
 // released picture into its picture buffer (layout in picture_buffer.h), then calls the
-// callback with it. Open allocates 6,144,000 plane bytes by default; with the fixed-size
-// option it allocates nothing and the first picture sizes the buffer, while pictures above
-// the configured size (W8 x H8: rounded up to multiples of 8) are refused. The buffer grows
-// for a larger picture, so every 4:2:0 and 4:4:4 picture is delivered. 4:2:2 pictures are
-// not: Decode fails.
+// callback with it and the tag of the Decode call running (during CTRL_DRAIN: of the last
+// Decode call). Open allocates 6,144,000 plane bytes by default, grown for a larger picture.
+// With the fixed-size option Open allocates 3 x (H8 + 1) x W8 plane bytes (W8, H8: the
+// configured size rounded up to multiples of 8) and keeps that buffer until Close; pictures of
+// more than W8 x H8 pixels, or that the buffer cannot hold, are refused, and libavcodec is told
+// not to allocate pictures much larger (hevcOpen's maxPixels). 4:2:2 pictures make Decode fail.
 //
 // The callback runs inside Decode (or CTRL_DRAIN) and may call Control, except CTRL_DRAIN;
 // it must not call Decode, Open, Close or destroy the object.
@@ -35,7 +36,9 @@ class H265Dec final : public CodecObject<H265Dec, VCodec> {
   H265Dec& operator=(const H265Dec&) = delete;
 
   // Receives a picture in place: its planes are the decoder's, valid only for the duration of
-  // the call; tag as the callback's. The same rules as for the callback apply.
+  // the call. tag is that of the Decode call that fed the picture's access unit, however late
+  // the picture comes out, so a decoder context tells its records' pictures apart by the tags
+  // it feeds them under. The same rules as for the callback apply.
   using PlaneSink = void(void* context, const PlanePicture& picture, uint32_t tag) noexcept;
 
   // From now on pictures go to sink(context, ...) instead of being copied into the picture
@@ -58,8 +61,7 @@ class H265Dec final : public CodecObject<H265Dec, VCodec> {
  private:
   enum class Outcome { kDelivered, kDecodeError, kDeliveryFailed };
 
-  // Delivers the pictures a handle call released (`result` is that call's result), each with
-  // the tag of the Decode call that fed it.
+  // Delivers the pictures a handle call released (`result` is that call's result).
   [[nodiscard]] Outcome DeliverReleased(int32_t result) noexcept;
   [[nodiscard]] bool DeliverPicture() noexcept;
   [[nodiscard]] int32_t Drain() noexcept;
@@ -78,6 +80,7 @@ class H265Dec final : public CodecObject<H265Dec, VCodec> {
   int32_t lumaOnlyNext;    // one-shot, cleared by the next Decode past its argument checks
   int32_t skipLoopFilter;  // sticky for the object's life
   int32_t lastPicture444;
+  uint32_t callTag;      // tag of the running (or last) Decode call, handed to the callback
   PlaneSink* planeSink;  // in-place delivery when set
   void* sinkContext;
   OutputPlanes planes;

@@ -137,6 +137,13 @@ struct HevcHandle {
   bool haveVcl = false;
   uint32_t tag = 0;  // packet timestamp of the access units submitted from now on
 
+  // A caller's buffer ended inside a picture, which libavcodec keeps open for the slice segments
+  // of later calls (holdIncomplete); incompleteHeld until it is complete or given up, and
+  // pictureLost once given up, until hevcTakeLostPicture.
+  bool holdIncomplete = false;
+  bool incompleteHeld = false;
+  bool pictureLost = false;
+
   // Pictures released by libavcodec, in output order: frames[head, count) are undelivered,
   // frames[head] is the current one. Slots beyond count are empty frames kept for reuse.
   FramePtr* frames = nullptr;
@@ -166,7 +173,16 @@ void DropUnits(HevcHandle* handle) noexcept {
 [[nodiscard]] int32_t Fail(HevcHandle* handle) noexcept {
   DropPictures(handle);
   DropUnits(handle);
+  handle->incompleteHeld = false;
+  handle->pictureLost = false;
   return -1;
+}
+
+// The picture left open is not continued: it is lost.
+void GiveUpIncomplete(HevcHandle* handle) noexcept {
+  if (!handle->incompleteHeld) return;
+  handle->incompleteHeld = false;
+  handle->pictureLost = true;
 }
 
 [[nodiscard]] int32_t Report(int32_t result, bool reportErrors) noexcept {
@@ -195,8 +211,10 @@ void DropUnits(HevcHandle* handle) noexcept {
 }
 
 // Takes every picture libavcodec releases now. 0 on success, -1 on an error or a picture the
-// handle cannot deliver.
-[[nodiscard]] int32_t ReceivePictures(HevcHandle* handle) noexcept {
+// handle cannot deliver. A picture released before all its blocks were decoded is held open
+// instead when the caller's buffer ended inside it (mayContinue) and the handle holds such
+// pictures: libavcodec outputs it again once later slice segments complete it.
+[[nodiscard]] int32_t ReceivePictures(HevcHandle* handle, bool mayContinue) noexcept {
   for (;;) {
     AVFrame* frame = NextSlot(handle);
     if (!frame) return -1;
@@ -205,11 +223,18 @@ void DropUnits(HevcHandle* handle) noexcept {
     if (ret < 0) return -1;
     // The patched lean libavcodec flags a picture whose CTBs were not all decoded from the
     // data; the system's flags nothing here, but its decode errors fail the packet.
+    if (IsDeliverable(frame) && !frame->decode_error_flags &&
+        (frame->flags & AV_FRAME_FLAG_CORRUPT) && handle->holdIncomplete && mayContinue) {
+      av_frame_unref(frame);
+      handle->incompleteHeld = true;
+      continue;
+    }
     if (!IsDeliverable(frame) || (frame->flags & AV_FRAME_FLAG_CORRUPT) ||
         frame->decode_error_flags) {
       av_frame_unref(frame);
       return -1;
     }
+    handle->incompleteHeld = false;
     ++handle->count;
   }
 }
@@ -233,8 +258,9 @@ void DiscardDecoderOutput(HevcHandle* handle) noexcept {
 }
 
 // Hands the collected access unit to libavcodec (nothing when none is collected) and takes the
-// pictures it releases. Positive when a picture is ready, 0 when not, -1 on failure.
-[[nodiscard]] int32_t SubmitAccessUnit(HevcHandle* handle) noexcept {
+// pictures it releases; mayContinue when the caller's buffer, not the next access unit, ended
+// it. Positive when a picture is ready, 0 when not, -1 on failure.
+[[nodiscard]] int32_t SubmitAccessUnit(HevcHandle* handle, bool mayContinue) noexcept {
   if (handle->unitSize == 0) return handle->head < handle->count ? 1 : 0;
   uint8_t* bytes = handle->unitBytes.get();
   std::memset(bytes + handle->unitSize, 0, AV_INPUT_BUFFER_PADDING_SIZE);
@@ -251,7 +277,8 @@ void DiscardDecoderOutput(HevcHandle* handle) noexcept {
   packet->size = 0;
   const bool hadSlices = handle->haveVcl;
   DropUnits(handle);
-  if (sent < 0 || ReceivePictures(handle) < 0 || !StreamFormatSupported(handle, hadSlices)) {
+  if (sent < 0 || ReceivePictures(handle, mayContinue) < 0 ||
+      !StreamFormatSupported(handle, hadSlices)) {
     const int32_t failed = Fail(handle);
     DiscardDecoderOutput(handle);
     return failed;
@@ -289,9 +316,11 @@ void DiscardDecoderOutput(HevcHandle* handle) noexcept {
   const NalUnitKind kind = ClassifyNalUnit(unit, static_cast<size_t>(size));
   int32_t result = 0;
   if (BeginsAccessUnit(kind, handle->haveVcl)) {
-    result = SubmitAccessUnit(handle);
+    result = SubmitAccessUnit(handle, false);
     if (result < 0) return result;
   }
+  // Only a further slice segment continues a picture left open.
+  if (kind.beginsPicture || kind.beginsAfterVcl) GiveUpIncomplete(handle);
   if (!AppendUnit(handle, unit, static_cast<size_t>(size))) return Fail(handle);
   if (kind.vcl) handle->haveVcl = true;
   return result;
@@ -324,7 +353,7 @@ void CopyPlane(const uint8_t* source, ptrdiff_t sourceStride, size_t left, size_
 
 }  // namespace
 
-HevcHandle* hevcOpen() noexcept {
+HevcHandle* hevcOpen(int64_t maxPixels, bool holdIncomplete) noexcept {
   SilenceLibavcodec();
   HevcHandle* handle = base::New<HevcHandle>();
   if (!handle) return nullptr;
@@ -344,6 +373,10 @@ HevcHandle* hevcOpen() noexcept {
   // The frame keeps its conformance window as crop_* fields; the copy applies it exactly.
   // libavcodec's own cropping would keep unaligned left columns.
   context->apply_cropping = 0;
+  // libavcodec checks every picture it allocates against max_pixels; its parameter-set
+  // tables are bounded by its own size check of the SPS only.
+  if (maxPixels > 0) context->max_pixels = maxPixels;
+  handle->holdIncomplete = holdIncomplete;
   if (avcodec_open2(context, handle->decoder, nullptr) < 0) {
     base::Delete(handle);
     return nullptr;
@@ -369,16 +402,18 @@ int32_t hevcDecodeWithFlags(HevcHandle* handle, const uint8_t* unit, int32_t siz
 int32_t hevcEndOfBuffer(HevcHandle* handle, bool reportErrors) noexcept {
   if (!handle) return -1;
   DropPictures(handle);
-  return Report(SubmitAccessUnit(handle), reportErrors);
+  return Report(SubmitAccessUnit(handle, true), reportErrors);
 }
 
 int32_t hevcDrain(HevcHandle* handle, bool reportErrors) noexcept {
   if (!handle) return -1;
   DropPictures(handle);
-  int32_t result = SubmitAccessUnit(handle);
+  int32_t result = SubmitAccessUnit(handle, false);
+  GiveUpIncomplete(handle);
   if (result >= 0) {
     // A null packet starts draining; receive_frame then returns every held picture, then EOF.
-    if (avcodec_send_packet(handle->context.get(), nullptr) < 0 || ReceivePictures(handle) < 0) {
+    if (avcodec_send_packet(handle->context.get(), nullptr) < 0 ||
+        ReceivePictures(handle, false) < 0) {
       result = Fail(handle);
     } else {
       result = handle->head < handle->count ? 1 : 0;
@@ -413,6 +448,14 @@ void hevcDiscard(HevcHandle* handle) noexcept {
   if (!handle) return;
   DropPictures(handle);
   DropUnits(handle);
+  handle->incompleteHeld = false;
+}
+
+bool hevcTakeLostPicture(HevcHandle* handle, bool reportErrors) noexcept {
+  if (!handle || !handle->pictureLost) return false;
+  handle->pictureLost = false;
+  (void)Report(-1, reportErrors);
+  return true;
 }
 
 void hevcGetPictureInfo(HevcHandle* handle, PictureInfo* info) noexcept {

@@ -43,9 +43,20 @@ struct OutputPlanes {
 
 // Opens a decoder: one thread, no checksum verification, no cropping by libavcodec, slice errors
 // failing the access unit. libavcodec's log lines are silenced: with the lean libavcodec all of
-// them, with the system's those logged on this decoder's context. Null when allocation or
-// opening fails.
-[[nodiscard]] HevcHandle* hevcOpen() noexcept;
+// them, with the system's those logged on this decoder's context. maxPixels, when positive,
+// bounds the pictures libavcodec allocates (max_pixels: a larger picture fails its access unit);
+// 0 keeps libavcodec's own bound.
+//
+// holdIncomplete: a caller's buffer may end inside a picture, whose further slice segments come
+// in later calls. A picture that the end of a buffer leaves with blocks undecoded is then held
+// open instead of failing, and the units that follow continue it (the lean libavcodec's
+// patches); it is reported once complete. The first unit that begins another picture or access
+// unit, or a drain, gives it up: hevcTakeLostPicture then reports it. Without holdIncomplete
+// every buffer is taken to end its picture, and an incomplete picture fails at once. The
+// system's libavcodec tells no incomplete picture apart, so there it changes nothing.
+//
+// Null when allocation or opening fails.
+[[nodiscard]] HevcHandle* hevcOpen(int64_t maxPixels = 0, bool holdIncomplete = false) noexcept;
 
 // Takes one NAL unit: `size` bytes after its start code, emulation-prevention bytes in place.
 // The handle collects the units of an access unit and hands the access unit to libavcodec
@@ -67,8 +78,8 @@ struct OutputPlanes {
                                           bool skipChromaIntraPrediction,
                                           bool skipInLoopFilters) noexcept;
 
-// The caller's buffer has ended on an access-unit boundary: hands over the collected units.
-// Results as hevcDecode; with reportErrors, failures print the message of hevcDecodeWithFlags.
+// The caller's buffer has ended: hands over the collected units, taking them as a whole
+// access unit, or with holdIncomplete as possibly the first part of one. Results as hevcDecode; with reportErrors, failures print the message of hevcDecodeWithFlags.
 [[nodiscard]] int32_t hevcEndOfBuffer(HevcHandle* handle, bool reportErrors) noexcept;
 
 // End of stream: hands over the collected units, releases every picture the decoder holds (all
@@ -86,6 +97,10 @@ void hevcSetTag(HevcHandle* handle, uint32_t tag) noexcept;
 
 // Done with the current picture: positive when the next released picture is ready, else 0.
 [[nodiscard]] int32_t hevcNextPicture(HevcHandle* handle) noexcept;
+
+// True once after a picture held open was given up (see hevcOpen); with reportErrors it prints
+// the message of hevcDecodeWithFlags.
+[[nodiscard]] bool hevcTakeLostPicture(HevcHandle* handle, bool reportErrors) noexcept;
 
 // Drops the collected units and every undelivered picture (after a failed delivery).
 void hevcDiscard(HevcHandle* handle) noexcept;

@@ -55,8 +55,9 @@ class RecordingCodec : public CodecObject<RecordingCodec, VCodec> {
   int32_t SetCallback(void*, DecodeCallback, void*) override { return 1; }
   int32_t GetDefaultParams(DefaultParams**, int32_t) override { return 1; }
 
-  int32_t Decode(const uint8_t* data, int32_t size, uint32_t, int32_t) override {
+  int32_t Decode(const uint8_t* data, int32_t size, uint32_t tag, int32_t) override {
     log.push_back(LogEntry('D', size > 0 ? data[0] : -1));
+    tag_ = tag;
     if (failOnMark >= 0 && size > 0 && data[0] == failOnMark) return 0;
     if (holdPictures) {
       ++held;
@@ -86,12 +87,14 @@ class RecordingCodec : public CodecObject<RecordingCodec, VCodec> {
 
  private:
   void Deliver(int32_t status) {
+    CountChainPicture(ctx_, tag_);
     if (!ctx_->isRequestedFrame) return;
     ++ctx_->picturesDelivered;
     ctx_->pictureStatus = status;
   }
 
   DecodeContext* ctx_;
+  uint32_t tag_ = 0;
 };
 
 class DecodeDriverTest : public ::testing::Test {
@@ -140,6 +143,14 @@ std::vector<std::string> Feeds(std::initializer_list<int> frames) {
   return log;
 }
 
+// The same after the reset (CTRL_DRAIN) that begins a replay whose first
+// record is not all IDR.
+std::vector<std::string> Replay(std::initializer_list<int> frames) {
+  std::vector<std::string> log = Feeds(frames);
+  log.insert(log.begin(), LogEntry('C', CTRL_DRAIN));
+  return log;
+}
+
 TEST_F(DecodeDriverTest, FeedsFromTheWalkPositionAndReplaysEarlierFrames) {
   Open(Animation(5, false, /*infoAfterFirst=*/true));
 
@@ -153,8 +164,9 @@ TEST_F(DecodeDriverTest, FeedsFromTheWalkPositionAndReplaysEarlierFrames) {
   EXPECT_EQ(codec_.log, Feeds({3}));
   EXPECT_EQ(out_.delayTime, 103);
 
+  // A replay from a record that is not all IDR starts on a reset decoder.
   ASSERT_EQ(Decode(3), OK);
-  EXPECT_EQ(codec_.log, Feeds({0, 1, 2, 3}));
+  EXPECT_EQ(codec_.log, Replay({0, 1, 2, 3}));
   EXPECT_EQ(ctx_.recordsFed, 3 + 1 + 4);
   EXPECT_EQ(printed_, "");
 }
@@ -213,8 +225,8 @@ TEST_F(DecodeDriverTest, FailureInsideAFrameRestartsTheWalkAtTheFirstFrame) {
   ASSERT_EQ(Decode(1), ERR_DECODE);
   codec_.failOnMark = -1;
   ASSERT_EQ(Decode(2), OK);
-  const std::vector<std::string> expected = {"D12", "C37", "D15", "D22", "C37",
-                                             "D25", "D32", "C37", "D35"};
+  const std::vector<std::string> expected = {"C44", "D12", "C37", "D15", "D22",
+                                             "C37", "D25", "D32", "C37", "D35"};
   EXPECT_EQ(codec_.log, expected);
 }
 
@@ -242,7 +254,7 @@ TEST_F(DecodeDriverTest, RejectedAlphaPictureKeepsItsStatusUntilFrameZero) {
   codec_.statusMark = -1;
   // Asking for frame 1 again decodes frame 0 first and meets the kept status.
   EXPECT_EQ(Decode(1), ERR_INVALID);
-  EXPECT_EQ(codec_.log, Feeds({0}));
+  EXPECT_EQ(codec_.log, Replay({0}));
   // Frame 0's own picture replaces it.
   EXPECT_EQ(Decode(0), OK);
   EXPECT_EQ(Decode(1), OK);
@@ -262,7 +274,7 @@ TEST_F(DecodeDriverTest, HeldPictureIsDrainedAndTheNextCallReplaysFromTheStart) 
   EXPECT_EQ(ctx_.walkIndex, 0);  // the drain dropped the references
 
   ASSERT_EQ(Decode(2), OK);
-  const std::vector<std::string> replay = {"D12", "D22", "D32", "C44"};
+  const std::vector<std::string> replay = {"C44", "D12", "D22", "D32", "C44"};
   EXPECT_EQ(codec_.log, replay);
 }
 
@@ -288,9 +300,9 @@ TEST_F(DecodeDriverTest, DrainBeforeAFailureStillRestartsTheWalk) {
     ResultCode replayResult;
   };
   const Case cases[] = {
-      {"drain delivers nothing", false, 0, ERR_DECODE, Feeds({0, 1, 2}), OK},
+      {"drain delivers nothing", false, 0, ERR_DECODE, Replay({0, 1, 2}), OK},
       // The kept status ends the replay after its first record.
-      {"drained picture rejected", true, ERR_INVALID, ERR_INVALID, Feeds({0}), ERR_INVALID},
+      {"drained picture rejected", true, ERR_INVALID, ERR_INVALID, Replay({0}), ERR_INVALID},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

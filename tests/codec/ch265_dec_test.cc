@@ -163,6 +163,45 @@ TEST_F(CH265DecTest, TwoPicturesReportTheSecond) {
   EXPECT_TRUE(std::vector<uint8_t>(r.picture, r.picture + r.size) == PackedPlanes(expected[1]));
 }
 
+// A Decode of a lone end-of-bitstream unit drains: the pictures a reordering stream held back
+// come out one per call, in output order, then a call reports nothing; decoding then goes on
+// as for a new stream.
+TEST_F(CH265DecTest, EndOfBitstreamUnitDrainsOnePictureAtATime) {
+  const std::vector<uint8_t> stream = LoadFixture("reorder_8f_64x48.hevc");
+  const std::vector<uint8_t> still = LoadFixture("still_420_102x76.hevc");
+  const auto expected = reference::DecodeStream(stream);
+  ASSERT_EQ(expected.size(), 8u);
+  const std::vector<uint8_t> endOfBitstream = {0, 0, 1, 0x4A, 0x01};
+  CodecPtr codec = OpenCodec();
+  const Result nothingHeld = Decode(codec.get(), endOfBitstream);
+  EXPECT_EQ(nothingHeld.result, 1);
+  EXPECT_EQ(nothingHeld.picture, kUntouched);
+
+  std::vector<std::vector<uint8_t>> pictures;
+  for (const auto& unit : reference::SplitAccessUnits(stream)) {
+    const Result r = Decode(codec.get(), unit);
+    ASSERT_EQ(r.result, 1);
+    if (r.picture != kUntouched) pictures.emplace_back(r.picture, r.picture + r.size);
+  }
+  EXPECT_LT(pictures.size(), 8u) << "the stream must hold pictures back";
+  for (;;) {
+    const Result r = Decode(codec.get(), endOfBitstream);
+    ASSERT_EQ(r.result, 1);
+    if (r.picture == kUntouched) break;
+    ASSERT_LT(pictures.size(), 8u);
+    pictures.emplace_back(r.picture, r.picture + r.size);
+  }
+  ASSERT_EQ(pictures.size(), 8u);
+  for (size_t i = 0; i < pictures.size(); ++i) {
+    EXPECT_TRUE(pictures[i] == PackedPlanes(expected[i])) << "picture " << i;
+  }
+  const Result next = Decode(codec.get(), still);
+  ASSERT_EQ(next.result, 1);
+  ASSERT_NE(next.picture, kUntouched);
+  EXPECT_TRUE(std::vector<uint8_t>(next.picture, next.picture + next.size) ==
+              PackedPlanes(reference::DecodeStream(still)[0]));
+}
+
 TEST_F(CH265DecTest, UnsupportedStreamsFailSilently) {
   CodecPtr codec = OpenCodec();
   for (const char* file : {"still_422_64x48.hevc", "still_420_10bit_64x48.hevc"}) {

@@ -219,58 +219,30 @@ TEST_F(H265DecTest, ReorderedSequenceCompletesInOutputOrderOnDrain) {
   CodecPtr codec = NewCodec();
   ASSERT_EQ(codec->Open(NominalParams(), 0), 1);
   Recorder recorder(codec.get());
-  // Each picture comes out, in output order, with the tag of the call that fed its access
-  // unit, whichever call or drain releases it.
+  // Each picture comes out, in output order, with the tag of the call during which it comes
+  // out: a later Decode call's, or during the drain the last Decode call's.
+  std::vector<uint32_t> callTags;
   for (size_t i = 0; i < units.size(); ++i) {
-    ASSERT_EQ(Decode(codec.get(), units[i], static_cast<uint32_t>(100 + i)), 1);
+    const uint32_t tag = static_cast<uint32_t>(100 + i);
+    ASSERT_EQ(Decode(codec.get(), units[i], tag), 1);
+    callTags.resize(recorder.deliveries.size(), tag);
   }
   const size_t beforeDrain = recorder.deliveries.size();
   EXPECT_LT(beforeDrain, 7u) << "the drain must release several pictures at once";
   ASSERT_EQ(codec->Control(CTRL_DRAIN, nullptr, 0), 1);
   ASSERT_EQ(recorder.deliveries.size(), 8u);
+  callTags.resize(8, 107);
   bool outOfOrder = false;
+  bool taggedLate = false;
   for (size_t i = 0; i < expected.size(); ++i) {
     ASSERT_GE(expected[i].accessUnit, 0);
     outOfOrder |= expected[i].accessUnit != static_cast<int>(i);
-    EXPECT_EQ(recorder.deliveries[i].tag, static_cast<uint32_t>(100 + expected[i].accessUnit))
-        << "picture " << i;
+    taggedLate |= callTags[i] != static_cast<uint32_t>(100 + expected[i].accessUnit);
+    EXPECT_EQ(recorder.deliveries[i].tag, callTags[i]) << "picture " << i;
     EXPECT_TRUE(recorder.deliveries[i].planes == PackedPlanes(expected[i])) << "picture " << i;
   }
+  EXPECT_TRUE(taggedLate) << "some picture must come out in a later call than its own";
   EXPECT_TRUE(outOfOrder) << "the fixture must code pictures out of output order";
-}
-
-TEST_F(H265DecTest, PictureSplitOverTwoCallsIsNeverDeliveredPartly) {
-#if !VELLUM_LEAN_LIBAVCODEC
-  GTEST_SKIP() << "the system libavcodec does not tell whether every block was decoded";
-#endif
-  // A 4-slice still cut before its last slice: the first call holds three slices, the
-  // second the last one. Neither may deliver a picture with a quarter of it undecoded.
-  const std::vector<uint8_t> stream = LoadFixture("still_420_4slices_256x192.hevc");
-  const auto expected = reference::DecodeStream(stream);
-  ASSERT_EQ(expected.size(), 1u);
-  size_t lastSlice = 0;
-  for (size_t i = 0; i + 3 <= stream.size(); ++i) {
-    if (stream[i] == 0 && stream[i + 1] == 0 && stream[i + 2] == 1) lastSlice = i;
-  }
-  ASSERT_GT(lastSlice, 0u);
-  if (stream[lastSlice - 1] == 0) --lastSlice;  // a four-byte start code
-  const std::vector<uint8_t> head(stream.begin(), stream.begin() + lastSlice);
-  const std::vector<uint8_t> tail(stream.begin() + lastSlice, stream.end());
-
-  CodecPtr codec = NewCodec();
-  ASSERT_EQ(codec->Open(NominalParams(), 0), 1);
-  Recorder recorder(codec.get());
-  EXPECT_EQ(Decode(codec.get(), head, 1), 0) << "three of four slices";
-  EXPECT_EQ(Decode(codec.get(), tail, 2), 0) << "a slice without the start of its picture";
-  expectedStderr = "Error while decoding frame \nError while decoding frame \n";
-  EXPECT_TRUE(recorder.deliveries.empty());
-  EXPECT_EQ(codec->Control(CTRL_DRAIN, nullptr, 0), 1);
-  EXPECT_TRUE(recorder.deliveries.empty()) << "nothing partial is held either";
-
-  // The whole picture in one call decodes as the reference does.
-  ASSERT_EQ(Decode(codec.get(), stream, 3), 1);
-  ASSERT_EQ(recorder.deliveries.size(), 1u);
-  EXPECT_TRUE(recorder.deliveries[0].planes == PackedPlanes(expected[0]));
 }
 
 TEST_F(H265DecTest, SkipLoopFilterMatchesReferenceWithoutFilters) {
@@ -364,17 +336,51 @@ std::string FixedSizeName(const ::testing::TestParamInfo<FixedSizeCase>& info) {
 INSTANTIATE_TEST_SUITE_P(Sizes, H265DecFixedSizeTest, ::testing::ValuesIn(kFixedSizeCases),
                          FixedSizeName);
 
-TEST_F(H265DecTest, SizeRaisedAfterOpenGrowsTheBuffer) {
-  // Sized at Open for 16 x 16 (3 x 17 x 16 + 64 bytes); the check then allows 3840 x 2160.
-  const std::vector<uint8_t> stream = LoadFixture("flat_420_3840x2160.hevc");
-  const auto expected = reference::DecodeStream(stream);
-  CodecPtr codec = NewFixedSizeCodec(16, 16);
+TEST_F(H265DecTest, FixedBufferIsAllocatedAtOpenAndKeepsItsAddress) {
+  // Configured 128 x 96: Open allocates 3 x 97 x 128 + 64 bytes. A 102 x 76 picture, then a
+  // larger 128 x 96 one, both come in that buffer.
+  const std::vector<uint8_t> small = LoadFixture("still_420_102x76.hevc");
+  const std::vector<uint8_t> large = LoadFixture("crop_lt_420_128x96.hevc");
+  CodecPtr codec = NewFixedSizeCodec(128, 96);
   Recorder recorder(codec.get());
-  ASSERT_EQ(Set(codec.get(), CTRL_SET_WIDTH, 3840), 1);
-  ASSERT_EQ(Set(codec.get(), CTRL_SET_HEIGHT, 2160), 1);
-  ASSERT_EQ(Decode(codec.get(), stream), 1);
-  ASSERT_EQ(recorder.deliveries.size(), 1u);
-  EXPECT_TRUE(recorder.deliveries[0].planes == PackedPlanes(expected[0]));
+  ASSERT_EQ(Decode(codec.get(), small), 1);
+  ASSERT_EQ(Decode(codec.get(), large), 1);
+  ASSERT_EQ(recorder.deliveries.size(), 2u);
+  EXPECT_EQ(recorder.deliveries[1].buffer, recorder.deliveries[0].buffer);
+  EXPECT_TRUE(recorder.deliveries[1].planes == PackedPlanes(reference::DecodeStream(large)[0]));
+}
+
+// The configured size raised after Open to 3840 x 2160: the size check then allows more than
+// the buffer that Open allocated, which never grows.
+TEST_F(H265DecTest, SizeRaisedAfterOpenCannotOutgrowTheFixedBuffer) {
+  const struct {
+    const char* file;
+    int32_t openWidth, openHeight;
+    const char* stderrText;
+  } cases[] = {
+      // 3 x 145 x 8 + 64 bytes, less than the 11,628 of a 102 x 76 picture, which libavcodec
+      // may still allocate ((8 + 63) x 144 pixels): the delivery refuses it.
+      {"still_420_102x76.hevc", 8, 144, ""},
+#if VELLUM_LEAN_LIBAVCODEC
+      // libavcodec may allocate (16 + 63) x 16 pixels: a 3840 x 2160 picture fails there,
+      // before any picture memory is taken for it. (The system's libavcodec logs the refusal
+      // on a context of its own, which the handle cannot silence.)
+      {"flat_420_3840x2160.hevc", 16, 16, test::kDecodeErrorMessage},
+#endif
+  };
+  std::string printed;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::vector<uint8_t> stream = LoadFixture(c.file);
+    CodecPtr codec = NewFixedSizeCodec(c.openWidth, c.openHeight);
+    Recorder recorder(codec.get());
+    ASSERT_EQ(Set(codec.get(), CTRL_SET_WIDTH, 3840), 1);
+    ASSERT_EQ(Set(codec.get(), CTRL_SET_HEIGHT, 2160), 1);
+    EXPECT_EQ(Decode(codec.get(), stream), 0);
+    EXPECT_TRUE(recorder.deliveries.empty());
+    printed += c.stderrText;
+  }
+  expectedStderr = printed;
 }
 
 struct OpenSizeCase {

@@ -124,7 +124,8 @@ TEST_F(InPlaceRefusals, RefusedPicturesFailTheCallAndReachNobody) {
     const char* file;
     int32_t width, height;
   };
-  for (const Case& c : {Case{"still_422_64x48.hevc", 64, 48}, Case{"still_420_102x76.hevc", 64, 48}}) {
+  for (const Case& c :
+       {Case{"still_422_64x48.hevc", 64, 48}, Case{"still_420_102x76.hevc", 96, 72}}) {
     SCOPED_TRACE(c.file);
     const std::vector<uint8_t> stream = LoadFixture(c.file);
     Sink sink;
