@@ -168,6 +168,7 @@ class Image:
         """Each frame's delay value from the file (hundredths of a second),
         0 for the frames of a still image, None for a frame whose record has
         not arrived yet."""
+        self._check_open("cannot read the delays")
         durations = self._durations
         if durations is None or None in durations:
             durations = [self._delay(k) for k in range(self.n_frames)]
@@ -260,8 +261,7 @@ class Image:
     def _check_request(self, frame, size, mode):
         """(frame, width, height) of a decode request, or the error that
         refuses it."""
-        if self._dec.size == _CLOSED:
-            raise self._error(_CLOSED, f"cannot decode frame {frame}")
+        self._check_open(f"cannot decode frame {frame}")
         frame = _integer(frame, "frame")
         if size is None:
             width, height = self.width, self.height
@@ -280,6 +280,10 @@ class Image:
             raise self._error(_ERR_INVALID,
                               f"frame {frame} is out of range ({self.n_frames} frames)")
         return frame, width, height
+
+    def _check_open(self, what):
+        if self._dec.size == _CLOSED:
+            raise self._error(_CLOSED, what)
 
     def _decode_error(self, code, frame):
         if code == _ERR_SHORT_DATA:
