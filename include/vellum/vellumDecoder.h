@@ -129,8 +129,11 @@ typedef struct ColorMap {
 
 /* Creates a decoder for the file in pData[0..size). The bytes are read during
  * the call only. Returns an opaque handle, or NULL when the image header
- * cannot be parsed, the decoder cannot be set up or memory runs out. Release
- * the handle with vellumDecDestroy. */
+ * cannot be parsed, the decoder cannot be set up or memory runs out. The
+ * codec is set up for the header's size, which it refuses when a side
+ * rounded up to a multiple of 8 (W8, H8) is above 65535, that is a side above
+ * 65528, or 3 x W8 x (H8 + 1) is above 2147483647. Release the handle with
+ * vellumDecDestroy. */
 VELLUM_API void* VELLUM_CALL vellumDecCreate(const uint8_t* pData, int32_t size);
 
 /* Releases a handle and everything it owns, including the colour map handed
@@ -150,7 +153,8 @@ VELLUM_API void VELLUM_CALL vellumDecDestroy(void* handle);
  * (even after a drain) or the output ran out of memory. On
  * failure out->delayTime is not written and the buffer may be partly
  * written. A NULL pData or pOutBuf prints "pData or pOutBuf is null\n", and a
- * decoding failure "decode error\n", on standard output. */
+ * failure once the frame's records were found complete (a malformed record,
+ * a refused or rejected picture) "decode error\n", on standard output. */
 VELLUM_API int32_t VELLUM_CALL vellumDecodeImage(void* handle, const uint8_t* pData, int32_t size,
                                                  int32_t frameIndex, OutputBuffer* out);
 
