@@ -202,6 +202,9 @@ def test_edges_raise_the_package_errors_or_type_errors():
         empty.decode()
     # The largest side the codec takes opens.
     assert vellum.open(_with_size(photo, 65528, 8)).size == (65528, 8)
+    # A header claiming more than its 320x240 picture: the size is named.
+    with pytest.raises(vellum.InvalidError, match="smaller than the image's 640x480"):
+        vellum.open(_with_size(photo, 640, 480)).decode()
 
     for wrong in (123, 1.5, None, ["bytes"]):
         with pytest.raises(TypeError):

@@ -295,7 +295,9 @@ class Image:
         elif code == 5:
             reason = f"the HEVC decoder gave no picture of frame {frame}"
         elif code == _ERR_INVALID:
-            reason = f"frame {frame}: the decoded picture is missing or smaller than the image"
+            reason = (f"frame {frame}: the decoded picture is missing or smaller than the "
+                      f"image's {self.width}x{self.height}, or too large to scale (above 32768 "
+                      "in a side)")
         else:
             reason = f"frame {frame} cannot be decoded"
         return self._error(code, reason)
