@@ -159,6 +159,7 @@ demo: deps-demo build-demo
 bench: build
 	./scripts/bench.sh $(BUILD)/release
 	./python/run.sh bench $(BUILD)/release
+	./python/run.sh bench-append $(BUILD)/release
 
 # What a user installs is the demo's tree: it needs none of the test suite's
 # packages.
