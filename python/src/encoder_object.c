@@ -35,21 +35,18 @@ PyObject* CreateEncoder(PyObject* module, PyObject* args) {
   vellumEncodeOptionsInit(&options);
   options.quality = quality;
   options.lossless = lossless;
-  options.chroma = chroma;
+  if (chroma >= 0) options.chroma = chroma;
   options.loopCount = loop;
   VellumEncoder* encoder = NULL;
+  /* libx265 sets up its pools and look-ahead here; the reason of a failure
+   * is kept for this thread. */
+  PyThreadState* state = PyEval_SaveThread();
   int32_t rc = vellumEncoderCreate(&options, width, height, &encoder);
-  if (rc != 0 || encoder == NULL) {
-    PyObject* reason = NULL;
-    if (encoder != NULL) {
-      reason = PyUnicode_FromString(vellumEncoderLastError(encoder));
-      vellumEncoderDestroy(encoder);
-      if (reason == NULL) return NULL;
-    } else {
-      Py_INCREF(Py_None);
-      reason = Py_None;
-    }
-    return Py_BuildValue("(iN)", (int)(rc != 0 ? rc : -1), reason);
+  const char* reason = rc != VELLUM_ENC_OK ? vellumEncoderLastError(NULL) : NULL;
+  PyEval_RestoreThread(state);
+  if (rc != VELLUM_ENC_OK) {
+    vellumEncoderDestroy(encoder);
+    return Py_BuildValue("(is)", (int)rc, reason != NULL ? reason : "");
   }
   EncoderObject* self = PyObject_New(EncoderObject, &EncoderType);
   if (self == NULL) {
@@ -64,7 +61,7 @@ PyObject* CreateEncoder(PyObject* module, PyObject* args) {
     Py_DECREF(self);
     return PyErr_NoMemory();
   }
-  return Py_BuildValue("(iN)", 0, (PyObject*)self);
+  return Py_BuildValue("(iN)", VELLUM_ENC_OK, (PyObject*)self);
 }
 
 static void Encoder_dealloc(EncoderObject* self) {
@@ -105,10 +102,10 @@ static PyObject* Encoder_add_info(EncoderObject* self, PyObject* args) {
 /* Bytes per pixel of a frame format name, and the library's format value. */
 static int ParseFormat(const char* name, int32_t* format, int32_t* bytes) {
   if (strcmp(name, "RGB") == 0) {
-    *format = VELLUM_ENC_RGB24;
+    *format = VELLUM_PIXELS_RGB24;
     *bytes = 3;
   } else if (strcmp(name, "RGBA") == 0) {
-    *format = VELLUM_ENC_RGBA;
+    *format = VELLUM_PIXELS_RGBA;
     *bytes = 4;
   } else {
     PyErr_Format(PyExc_ValueError, "unknown frame format %s (RGB or RGBA)", name);
@@ -156,22 +153,23 @@ typedef struct Output {
   size_t capacity;
 } Output;
 
+/* The write callback of vellumEncoderFinish: 0 when the piece is kept. */
 static int32_t Gather(void* user, const uint8_t* data, size_t size) {
   Output* out = (Output*)user;
   if (size > out->capacity - out->size) {
     size_t capacity = out->capacity > 0 ? out->capacity : 65536;
     while (size > capacity - out->size) {
-      if (capacity > SIZE_MAX / 2) return 0;
+      if (capacity > SIZE_MAX / 2) return 1;
       capacity *= 2;
     }
     uint8_t* grown = PyMem_RawRealloc(out->data, capacity);
-    if (grown == NULL) return 0;
+    if (grown == NULL) return 1;
     out->data = grown;
     out->capacity = capacity;
   }
   memcpy(out->data + out->size, data, size);
   out->size += size;
-  return 1;
+  return 0;
 }
 
 /* finish() -> (code, bytes or None) */
@@ -185,12 +183,12 @@ static PyObject* Encoder_finish(EncoderObject* self, PyObject* unused) {
   PyEval_RestoreThread(state);
   UnlockHandle(self);
   PyObject* result;
-  if (rc != 0) {
+  if (rc != VELLUM_ENC_OK) {
     result = Py_BuildValue("(iO)", (int)rc, Py_None);
   } else if (out.size > (size_t)PY_SSIZE_T_MAX) {
     result = PyErr_NoMemory();
   } else {
-    result = Py_BuildValue("(iy#)", 0, (const char*)out.data, (Py_ssize_t)out.size);
+    result = Py_BuildValue("(iy#)", VELLUM_ENC_OK, (const char*)out.data, (Py_ssize_t)out.size);
   }
   PyMem_RawFree(out.data);
   return result;
@@ -200,9 +198,8 @@ static PyObject* Encoder_get_last_error(EncoderObject* self, void* closure) {
   (void)closure;
   if (!CheckOpen(self)) return NULL;
   LockHandle(self);
-  PyObject* text = PyUnicode_DecodeUTF8(vellumEncoderLastError(self->encoder),
-                                        (Py_ssize_t)strlen(vellumEncoderLastError(self->encoder)),
-                                        "replace");
+  const char* reason = vellumEncoderLastError(self->encoder);
+  PyObject* text = PyUnicode_DecodeUTF8(reason, (Py_ssize_t)strlen(reason), "replace");
   UnlockHandle(self);
   return text;
 }

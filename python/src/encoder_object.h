@@ -26,7 +26,8 @@ typedef struct EncoderObject {
 extern PyTypeObject EncoderType;
 
 /* create_encoder(width, height, quality, lossless, chroma, loop) ->
- * (code, Encoder or None); quality -1 asks for the library's default. */
+ * (code, Encoder or the reason of the failure); quality and chroma -1 ask
+ * for the library's defaults. */
 PyObject* CreateEncoder(PyObject* module, PyObject* args);
 
 #endif /* VELLUM_PYTHON_ENCODER_OBJECT_H_ */

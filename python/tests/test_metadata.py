@@ -33,13 +33,19 @@ XMP = ('<?xpacket begin="\ufeff" id="W5M0MpCehiHzreSzNTczkc9d"?><x:xmpmeta xmlns
        '</x:xmpmeta><?xpacket end="w"?>').encode()
 
 
-def test_tags_are_the_encoder_headers():
+def test_constants_are_the_encoder_headers():
     header = (ROOT / "include/vellum/vellumEncoder.h").read_text()
-    for name, value in [("EXIF", _metadata.TAG_EXIF), ("XMP", _metadata.TAG_XMP),
-                        ("ICC", _metadata.TAG_ICC)]:
-        found = re.search(rf"#define\s+VELLUM_TAG_{name}\s+(0x[0-9A-Fa-f]+|\d+)", header)
-        assert found, f"VELLUM_TAG_{name} is not in vellumEncoder.h"
-        assert int(found[1], 0) == value, name
+
+    def value(name):
+        found = re.search(rf"\b{name}\s*=\s*(0x[0-9A-Fa-f]+|\d+)", header)
+        assert found, f"{name} is not in vellumEncoder.h"
+        return int(found[1], 0)
+
+    assert value("VELLUM_TAG_EXIF") == _metadata.TAG_EXIF
+    assert value("VELLUM_TAG_XMP") == _metadata.TAG_XMP
+    assert value("VELLUM_TAG_ICC") == _metadata.TAG_ICC
+    names = {code: name for code, name in vellum.EncodeError._NAMES.items() if code is not None}
+    assert names == {value(f"VELLUM_ENC_{name}"): name for name in names.values()}
 
 
 @pytest.fixture(scope="module")

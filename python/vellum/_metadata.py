@@ -6,13 +6,12 @@ One record of each kind, right after the image header:
             APP1 payload without its "Exif\\0\\0" prefix);
   TAG_XMP:  the XMP packet (UTF-8);
   TAG_ICC:  the ICC profile, as it is (the pixels are not converted).
-A record body holds at most MAX_RECORD_BODY bytes.
+A record body holds 1 to 65535 bytes; the encoder refuses a larger block.
 """
 
 TAG_EXIF = 0x4578
 TAG_XMP = 0x584D
 TAG_ICC = 0x4943
-MAX_RECORD_BODY = 65535
 
 # What precedes the TIFF structure in a JPEG's APP1 segment, and in the
 # info["exif"] that Pillow's JPEG and WebP plugins give.

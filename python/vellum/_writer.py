@@ -1,11 +1,11 @@
 # Copyright (c) 2026, the vellumDecoder developers. BSD 2-Clause licence.
 """Writing VELLUM files through libvellumEncoder."""
 from . import _vellum
-from ._errors import InvalidError, error_for
+from ._errors import EncodeError
 from ._metadata import TAG_EXIF, TAG_ICC, TAG_XMP, exif_body
 
 _OK = 0
-CHROMA = {"420": 420, "444": 444}
+_CHROMA = {"420": 420, "444": 444}
 
 
 def available():
@@ -18,36 +18,36 @@ class Writer:
     finish(), which returns the file's bytes.
 
     size: (width, height). quality: 0 to 100, higher is better; None for
-    the library's default. lossless: the RGB (and alpha) bytes come back
-    exactly. chroma: "420" or "444"; None for the library's choice. loop:
-    how often an animation plays, 0 for ever. filename names the file in
-    exceptions.
+    the library's default (57). lossless: the RGB (and alpha) bytes come
+    back exactly (chroma does not apply then). chroma: "420" or "444"; None
+    for the library's default (4:2:0). loop: 0, an animation plays for ever
+    (the only count the file holds). filename names the file in exceptions.
+    Failures raise EncodeError.
     """
 
     def __init__(self, size, quality=None, lossless=False, chroma=None, loop=0, filename=None):
         self.filename = filename
         if not available():
-            raise self._invalid("this vellum package was built without the encoder library "
-                                "(libvellumEncoder, which needs libx265)")
+            raise EncodeError("this vellum package was built without the encoder library "
+                              "(libvellumEncoder, which needs libx265)", filename, None)
         width, height = size
-        if chroma is not None and str(chroma) not in CHROMA:
-            raise self._invalid(f"chroma {chroma!r} is not \"420\" or \"444\"")
+        if chroma is not None and str(chroma) not in _CHROMA:
+            raise self._refused(f"chroma {chroma!r} is not \"420\" or \"444\"")
         code, enc = _vellum.create_encoder(
             int(width), int(height), -1 if quality is None else int(quality), bool(lossless),
-            0 if chroma is None else CHROMA[str(chroma)], int(loop))
+            -1 if chroma is None else _CHROMA[str(chroma)], int(loop))
         if code != _OK:
-            raise error_for(code, enc or f"cannot encode a {width}x{height} picture",
-                            filename)
+            raise EncodeError(enc or f"cannot encode a {width}x{height} picture", filename, code)
         self._enc = enc
         self.size = (int(width), int(height))
         self.frames = 0
 
-    def _invalid(self, reason):
-        return InvalidError(reason, self.filename)
+    def _refused(self, reason):
+        return EncodeError(reason, self.filename, EncodeError.ARGUMENT)
 
     def _check(self, code, what):
         if code != _OK:
-            raise error_for(code, f"{what}: {self._enc.last_error}", self.filename)
+            raise EncodeError(f"{what}: {self._enc.last_error}", self.filename, code)
 
     def add_metadata(self, exif=None, xmp=None, icc_profile=None):
         """Adds the records of the metadata given (each bytes, or None or
@@ -55,7 +55,7 @@ class Writer:
         if exif:
             body = exif_body(exif)
             if body is None:
-                raise self._invalid("exif is not an EXIF TIFF structure (it starts neither "
+                raise self._refused("exif is not an EXIF TIFF structure (it starts neither "
                                     "\"II*\\0\" nor \"MM\\0*\", after any \"Exif\\0\\0\")")
             self._check(self._enc.add_info(TAG_EXIF, body), "exif")
         if xmp:

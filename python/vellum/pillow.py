@@ -13,7 +13,7 @@ import math
 
 from PIL import Image, ImageFile
 
-from ._errors import InvalidError
+from ._errors import EncodeError
 from ._image import Image as VellumImage
 from ._metadata import exif_for_pillow
 from ._writer import Writer
@@ -211,7 +211,7 @@ def _delay(duration_ms, frame, filename):
     if duration_ms > 0:
         delay = max(delay, 1)
     if not 0 <= delay <= 65535:
-        raise InvalidError(f"frame {frame}: a duration of {duration_ms} ms is outside "
+        raise EncodeError(f"frame {frame}: a duration of {duration_ms} ms is outside "
                            "0 to 655350 ms", filename)
     return delay
 
@@ -222,7 +222,7 @@ def _durations(im, count, filename):
     duration = im.encoderinfo.get("duration")
     if isinstance(duration, (list, tuple)):
         if len(duration) != count:
-            raise InvalidError(f"duration has {len(duration)} entries for {count} frames",
+            raise EncodeError(f"duration has {len(duration)} entries for {count} frames",
                                filename)
         return list(duration)
     return [duration] * count if duration is not None else None
@@ -255,10 +255,10 @@ def _save_frames(im, fp, filename, save_all):
     own_durations = []
     for frame in _each_frame(im, save_all):
         if frame.mode == "F":
-            raise InvalidError(f"frame {count}: mode F (floating point) has no 8-bit "
+            raise EncodeError(f"frame {count}: mode F (floating point) has no 8-bit "
                                "meaning; convert it first", filename)
         if frame.size != im.size:
-            raise InvalidError(f"frame {count} is {frame.size[0]}x{frame.size[1]}; the first "
+            raise EncodeError(f"frame {count} is {frame.size[0]}x{frame.size[1]}; the first "
                                f"is {im.size[0]}x{im.size[1]}", filename)
         alpha = alpha or _has_alpha(frame)
         own_durations.append(frame.info.get("duration"))
