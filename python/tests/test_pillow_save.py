@@ -6,7 +6,7 @@ import threading
 
 import numpy as np
 import pytest
-from PIL import Image, ImageCms, ImageDraw
+from PIL import Image, ImageCms, ImageDraw, ImageFilter
 
 import vellum
 import vellum.pillow
@@ -105,29 +105,35 @@ def test_lossless_stills_come_back_exactly(name, im, expected):
 
 
 def test_lossy_stills_keep_their_quality(tmp_path):
-    # A smooth picture with a sharp-edged disc, 4:2:0 and 4:4:4. At the
-    # default quality (libx265 CRF 22) such a picture decodes at about 43 dB
-    # PSNR; a fault that shifts rows or columns, swaps channels or misplaces
-    # chroma gives below 25 dB, so 35 dB separates the two with room for
-    # other libx265 versions. Quality 10 must lose more, and quality 95 less.
-    im = _gradient((160, 120), 5)
-    alpha = _with_alpha(_gradient((160, 120), 5))
+    # A smooth picture, as photographs are, in 4:2:0 and 4:4:4. At the
+    # default quality (libx265 CRF 22) it decodes at 38.5 dB PSNR with
+    # libx265 3.5; the picture moved by one column is 30 dB from itself and
+    # swapped channels 9 dB, so a bound of 35 dB catches misplaced rows,
+    # columns, channels or chroma and leaves 3.5 dB for other libx265
+    # versions. Quality 10 must lose more than the default, quality 95 less.
+    im = _gradient((160, 120), 5).filter(ImageFilter.GaussianBlur(2))
+    reference = np.asarray(im)
+
+    def decoded_psnr(data):
+        mode, frames, _ = read_back(data)
+        assert mode == "RGB"
+        return psnr(np.frombuffer(frames[0], np.uint8).reshape(reference.shape), reference)
+
     for chroma, name in (("420", "4:2:0"), ("444", "4:4:4")):
         data = save(im, chroma=chroma)
         (tmp_path / "x.vlm").write_bytes(data)
         assert tool_info(tmp_path / "x.vlm")["chroma"] == name
-        mode, frames, _ = read_back(data)
-        got = np.frombuffer(frames[0], np.uint8).reshape(120, 160, 3)
-        assert mode == "RGB" and psnr(got, np.asarray(im)) > 35, chroma
-    low, high = (read_back(save(im, quality=q))[1][0] for q in (10, 95))
-    shape = (120, 160, 3)
-    assert (psnr(np.frombuffer(low, np.uint8).reshape(shape), np.asarray(im))
-            < psnr(got, np.asarray(im))
-            < psnr(np.frombuffer(high, np.uint8).reshape(shape), np.asarray(im)))
-    # RGBA keeps an alpha plane.
+        assert decoded_psnr(data) > 35, chroma
+    assert (decoded_psnr(save(im, quality=10)) < decoded_psnr(save(im))
+            < decoded_psnr(save(im, quality=95)))
+    # RGBA keeps an alpha plane, and its colours.
+    alpha = _with_alpha(im)
     mode, frames, _ = read_back(save(alpha))
     got = np.frombuffer(frames[0], np.uint8).reshape(120, 160, 4)
-    assert mode == "RGBA" and psnr(got[..., 3], np.asarray(alpha)[..., 3]) > 35
+    assert mode == "RGBA"
+    assert psnr(got[..., 3], np.asarray(alpha)[..., 3]) > 35
+    opaque = np.asarray(alpha)[..., 3] == 255
+    assert psnr(got[opaque][:, :3], reference[opaque]) > 35
 
 
 def _frames(count, size, alpha=False):

@@ -164,7 +164,7 @@ _SIXTEEN_BIT_GREY = ("I", "I;16", "I;16L", "I;16B", "I;16N")
 
 def _has_alpha(frame):
     return ("A" in frame.mode or "a" in frame.mode or "transparency" in frame.info
-            or (frame.mode == "P" and frame.im.getpalettemode() == "RGBA"))
+            or (frame.mode == "P" and frame.palette is not None and frame.palette.mode == "RGBA"))
 
 
 def _sources(im):
