@@ -225,17 +225,18 @@ def test_metadata_round_trips(tmp_path):
 
 def test_errors_name_the_reason():
     big = exif_tiff() + bytes(70000)
-    cases = [
+    cases = [  # (options, a word of the reason)
         (dict(exif=big), "exif"),
         (dict(icc_profile=bytes(65536)), "icc_profile"),
         (dict(exif=b"not exif at all"), "TIFF"),
         (dict(chroma="422"), "chroma"),
         (dict(quality=101), "quality"),
+        (dict(loop=2), "loop"),
     ]
     for options, word in cases:
-        with pytest.raises(vellum.VellumError) as caught:
+        with pytest.raises(vellum.EncodeError) as caught:
             save(PICTURE, **options)
-        assert word in str(caught.value), options
+        assert word in str(caught.value) and caught.value.code_name == "ERR_ARGUMENT", options
     frames = _frames(2, (20, 20)) + [_gradient((21, 20), 3)]
     with pytest.raises(vellum.EncodeError, match="frame 2 is 21x20"):
         save(frames[0], save_all=True, append_images=frames[1:])
