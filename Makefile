@@ -152,6 +152,7 @@ demo: deps-build build
 bench: build
 	./scripts/bench.sh $(BUILD)/release
 	./python/run.sh bench $(BUILD)/release
+	./python/run.sh bench-append $(BUILD)/release
 
 install: build
 	cmake --install $(BUILD)/release

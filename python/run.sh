@@ -2,7 +2,7 @@
 # Copyright (c) 2026, the vellumDecoder developers. BSD 2-Clause licence.
 # Installs the package into a virtual environment of a build tree, against
 # that tree's library, and runs its tests or its benchmark there.
-# Usage: python/run.sh test|bench BUILD_DIR [ARGS...]
+# Usage: python/run.sh test|bench|bench-append BUILD_DIR [ARGS...]
 #   BUILD_DIR: a CMake build directory (e.g. build/release); ARGS go to
 #   pytest or to the benchmark script.
 # The venv is made by Debian's /usr/bin/python3 with the system's packages
@@ -58,5 +58,6 @@ cd "$work"  # not the source tree, whose vellum/ has no extension module
 case "$what" in
   test) exec "$venv/bin/python" -m pytest -q -p no:cacheprovider "$here/tests" "$@" ;;
   bench) exec "$venv/bin/python" "$here/bench/bench_pillow.py" "$@" ;;
-  *) echo "usage: python/run.sh test|bench BUILD_DIR [ARGS...]" >&2; exit 64 ;;
+  bench-append) exec "$venv/bin/python" "$here/bench/bench_append.py" "$@" ;;
+  *) echo "usage: python/run.sh test|bench|bench-append BUILD_DIR [ARGS...]" >&2; exit 64 ;;
 esac

@@ -21,8 +21,10 @@
 // Streams: 8-bit HEVC, 4:2:0 or 4:4:4 (4:4:4 coded with the identity matrix
 // comes out as its coded planes G, B, R in the Y, U, V places). A 4:2:2 picture,
 // any other bit depth and monochrome make Decode fail. A decoding failure of a
-// VCodec writes "Error while decoding frame \n" to standard error; nothing else
-// is ever printed.
+// VCodec writes "Error while decoding frame \n" to standard error. With the
+// default lean libavcodec nothing else is ever printed; over the system's
+// libavcodec, messages it logs outside its decoder context can reach the
+// host's log callback (by default standard error).
 //
 // Picture buffer: planes of 8-bit samples, Y then U then V, tightly packed.
 // 4:2:0: Y of W x H, U and V of (W/2) x (H/2). 4:4:4: three planes of W x H.

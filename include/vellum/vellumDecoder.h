@@ -24,7 +24,9 @@
  *
  * Every integer that crosses this interface is 32 bits wide. Decoding frame
  * k right after frame k - 1 costs one frame; asking for a frame that is not
- * after the last one decoded replays the frames from the first. A handle is
+ * after the last one decoded replays from a restart point (the first frame,
+ * or a later frame of IDR pictures before it that an earlier decode passed):
+ * the replay gives the picture a fresh handle gives, or fails. A handle is
  * used by one thread at a time; separate handles are independent.
  */
 #ifndef VELLUM_VELLUMDECODER_H_
@@ -67,7 +69,9 @@ enum {
                                  length, or a picture whose chroma layout is not the header's */
   VELLUM_ERR_UNSUPPORTED = 4, /* header version not 1; colour count above 256 (only
                                  vellumParseHeader); colour map of a non-animated image */
-  VELLUM_ERR_DECODE = 5,      /* the HEVC decoder refused a frame (vellumDecodeImage only) */
+  VELLUM_ERR_DECODE = 5,      /* the HEVC decoder refused a frame or gave no picture for it,
+                                 even after a drain, or the output ran out of memory
+                                 (vellumDecodeImage only) */
   VELLUM_ERR_SHORT_DATA = 7   /* the data ends too early: null data, too few bytes, or a
                                  record running past the end. More bytes may fix it. */
 };
@@ -125,8 +129,11 @@ typedef struct ColorMap {
 
 /* Creates a decoder for the file in pData[0..size). The bytes are read during
  * the call only. Returns an opaque handle, or NULL when the image header
- * cannot be parsed, the decoder cannot be set up or memory runs out. Release
- * the handle with vellumDecDestroy. */
+ * cannot be parsed, the decoder cannot be set up or memory runs out. The
+ * codec is set up for the header's size, which it refuses when a side
+ * rounded up to a multiple of 8 (W8, H8) is above 65535, that is a side above
+ * 65528, or 3 x W8 x (H8 + 1) is above 2147483647. Release the handle with
+ * vellumDecDestroy. */
 VELLUM_API void* VELLUM_CALL vellumDecCreate(const uint8_t* pData, int32_t size);
 
 /* Releases a handle and everything it owns, including the colour map handed
@@ -141,10 +148,13 @@ VELLUM_API void VELLUM_CALL vellumDecDestroy(void* handle);
  * 65535, a frame out of range or a negative index, or a decoded picture
  * smaller than the image;
  * VELLUM_ERR_SHORT_DATA when the frame has not arrived completely (also for a
- * negative size); VELLUM_ERR_CORRUPT or VELLUM_ERR_DECODE for bad data. On
+ * negative size); VELLUM_ERR_CORRUPT or VELLUM_ERR_DECODE for bad data,
+ * VELLUM_ERR_DECODE also when no picture came out of the frame's records
+ * (even after a drain) or the output ran out of memory. On
  * failure out->delayTime is not written and the buffer may be partly
  * written. A NULL pData or pOutBuf prints "pData or pOutBuf is null\n", and a
- * decoding failure "decode error\n", on standard output. */
+ * failure once the frame's records were found complete (a malformed record,
+ * a refused or rejected picture) "decode error\n", on standard output. */
 VELLUM_API int32_t VELLUM_CALL vellumDecodeImage(void* handle, const uint8_t* pData, int32_t size,
                                                  int32_t frameIndex, OutputBuffer* out);
 
@@ -182,8 +192,8 @@ VELLUM_API int32_t VELLUM_CALL vellumGetDelayTime(void* handle, const uint8_t* p
  * complete in pData[0..size). Decodes nothing. VELLUM_OK: complete;
  * VELLUM_ERR_SHORT_DATA: not yet; VELLUM_ERR_INVALID: NULL handle, negative
  * index or index out of range; VELLUM_ERR_CORRUPT. Asking for a frame that
- * is not after the last one decoded makes the next decode start again from
- * frame 0. */
+ * is not after the last one decoded makes the next decode replay from a
+ * restart point. */
 VELLUM_API int32_t VELLUM_CALL vellumCanDecode(void* handle, const uint8_t* pData, int32_t size,
                                                int32_t frameIndex);
 

@@ -7,30 +7,47 @@
 
 #include "frame_object.h"
 
-/* The handle's own lock. Waiting for it happens without the GIL, so a
- * thread decoding on this object never blocks the others' Python code. */
-static void LockHandle(DecoderObject* self) {
+/* Takes the object's lock; 0, with the lock not held, when the decoder is
+ * closed. Waiting happens without the GIL, so a thread decoding on this
+ * object never blocks the others' Python code, and no thread waits for the
+ * lock while holding the GIL (the holder may need the GIL to finish). */
+static int LockOpen(DecoderObject* self) {
   if (!PyThread_acquire_lock(self->lock, NOWAIT_LOCK)) {
-    PyThreadState* state = PyEval_SaveThread();
+    Py_BEGIN_ALLOW_THREADS;
     PyThread_acquire_lock(self->lock, WAIT_LOCK);
-    PyEval_RestoreThread(state);
+    Py_END_ALLOW_THREADS;
   }
+  if (self->handle == NULL) {
+    PyThread_release_lock(self->lock);
+    return 0;
+  }
+  return 1;
 }
 
-static void UnlockHandle(DecoderObject* self) {
+static void Unlock(DecoderObject* self) {
   PyThread_release_lock(self->lock);
 }
 
-/* The library counts bytes in 32 bits. */
-static int CheckData(PyObject* data) {
-  if (!PyBytes_Check(data)) {
-    PyErr_SetString(PyExc_TypeError, "file data must be bytes");
+/* Copies the bytes of a bytes-like object into memory of the decoder's own,
+ * which grows by doubling. Raises TypeError for anything else. */
+static int GetBytes(PyObject* obj, Py_buffer* view) {
+  if (PyObject_GetBuffer(obj, view, PyBUF_SIMPLE) < 0) {
+    PyErr_Format(PyExc_TypeError, "file data must be a bytes-like object, not %.100s",
+                 Py_TYPE(obj)->tp_name);
     return 0;
   }
-  if (PyBytes_GET_SIZE(data) > INT32_MAX) {
-    PyErr_SetString(PyExc_ValueError, "files above 2147483647 bytes cannot be decoded");
-    return 0;
-  }
+  return 1;
+}
+
+/* Room for `needed` bytes in self->data; the caller holds the lock. */
+static int Reserve(DecoderObject* self, Py_ssize_t needed) {
+  if (needed <= self->capacity) return 1;
+  Py_ssize_t capacity = self->capacity > INT32_MAX / 2 ? INT32_MAX : self->capacity * 2;
+  if (capacity < needed) capacity = needed;
+  uint8_t* grown = PyMem_RawRealloc(self->data, (size_t)capacity);
+  if (grown == NULL) return 0;
+  self->data = grown;
+  self->capacity = capacity;
   return 1;
 }
 
@@ -44,62 +61,99 @@ static int32_t HeaderFlags(const HeaderInfo* h, const uint8_t* p, Py_ssize_t siz
   return (int32_t)(p[start] | (p[start + 1] << 8) | (p[start + 2] << 16));
 }
 
-PyObject* CreateDecoder(PyObject* module, PyObject* data) {
+static PyObject* Decoder_get_header(DecoderObject* self, void* closure);
+
+PyObject* CreateDecoder(PyObject* module, PyObject* arg) {
   (void)module;
-  if (!CheckData(data)) return NULL;
-  const uint8_t* p = (const uint8_t*)PyBytes_AS_STRING(data);
-  int32_t size = (int32_t)PyBytes_GET_SIZE(data);
-  HeaderInfo header;
-  memset(&header, 0, sizeof(header));
-  int32_t rc = vellumParseHeader(p, size, &header);
-  if (rc != VELLUM_OK) return Py_BuildValue("(iO)", (int)rc, Py_None);
-
-  PyThreadState* state = PyEval_SaveThread();
-  void* handle = vellumDecCreate(p, size);
-  PyEval_RestoreThread(state);
-  if (handle == NULL) return Py_BuildValue("(iO)", 8, Py_None);
-
+  Py_buffer view;
+  if (!GetBytes(arg, &view)) return NULL;
+  /* The library counts bytes in 32 bits; the package words the refusal. */
+  if (view.len > INT32_MAX) {
+    PyBuffer_Release(&view);
+    return Py_BuildValue("(iO)", VELLUM_ERR_INVALID, Py_None);
+  }
   DecoderObject* self = PyObject_New(DecoderObject, &DecoderType);
   if (self == NULL) {
-    vellumDecDestroy(handle);
+    PyBuffer_Release(&view);
     return NULL;
   }
-  self->handle = handle;
-  self->header = header;
-  self->flags = HeaderFlags(&header, p, size);
-  Py_INCREF(data);
-  self->data = data;
+  self->handle = NULL;
+  self->size = view.len;
+  self->capacity = view.len > 0 ? view.len : 1;
+  self->data = PyMem_RawMalloc((size_t)self->capacity);
   self->lock = PyThread_allocate_lock();
-  if (self->lock == NULL) {
+  if (self->data == NULL || self->lock == NULL) {
+    PyBuffer_Release(&view);
     Py_DECREF(self);
     return PyErr_NoMemory();
+  }
+  memcpy(self->data, view.buf, (size_t)view.len);
+  PyBuffer_Release(&view);
+
+  /* No other thread can reach the object yet. */
+  const int32_t size = (int32_t)self->size;
+  memset(&self->header, 0, sizeof(self->header));
+  int32_t rc = vellumParseHeader(self->data, size, &self->header);
+  if (rc != VELLUM_OK) {
+    Py_DECREF(self);
+    return Py_BuildValue("(iO)", (int)rc, Py_None);
+  }
+  void* handle;
+  Py_BEGIN_ALLOW_THREADS;
+  handle = vellumDecCreate(self->data, size);
+  Py_END_ALLOW_THREADS;
+  self->handle = handle;
+  self->flags = HeaderFlags(&self->header, self->data, self->size);
+  if (handle == NULL) {
+    PyObject* header = Decoder_get_header(self, NULL);
+    Py_DECREF(self);
+    return header == NULL ? NULL : Py_BuildValue("(iN)", 8, header);
   }
   return Py_BuildValue("(iN)", VELLUM_OK, (PyObject*)self);
 }
 
 static void Decoder_dealloc(DecoderObject* self) {
   vellumDecDestroy(self->handle);
-  Py_XDECREF(self->data);
+  PyMem_RawFree(self->data);
   if (self->lock != NULL) PyThread_free_lock(self->lock);
   Py_TYPE(self)->tp_free((PyObject*)self);
 }
 
 static PyObject* Decoder_close(DecoderObject* self, PyObject* unused) {
   (void)unused;
-  LockHandle(self);
+  if (!LockOpen(self)) Py_RETURN_NONE;
   void* handle = self->handle;
+  uint8_t* data = self->data;
   self->handle = NULL;
-  UnlockHandle(self);
+  self->data = NULL;
+  self->size = self->capacity = 0;
+  Unlock(self);
   vellumDecDestroy(handle);
+  PyMem_RawFree(data);
   Py_RETURN_NONE;
 }
 
-static PyObject* Decoder_set_data(DecoderObject* self, PyObject* data) {
-  if (!CheckData(data)) return NULL;
-  /* A decode in flight holds its own reference to the old bytes. */
-  Py_INCREF(data);
-  Py_SETREF(self->data, data);
-  Py_RETURN_NONE;
+/* append(chunk) -> code: adds bytes after those given so far; ERR_INVALID,
+ * adding nothing, when the file would exceed 2147483647 bytes. */
+static PyObject* Decoder_append(DecoderObject* self, PyObject* chunk) {
+  Py_buffer view;
+  if (!GetBytes(chunk, &view)) return NULL;
+  int32_t rc = VELLUM_OK;
+  if (!LockOpen(self)) {
+    rc = DECODER_CLOSED;
+  } else if (view.len > INT32_MAX - self->size) {
+    rc = VELLUM_ERR_INVALID;
+  } else if (!Reserve(self, self->size + view.len)) {
+    Unlock(self);
+    PyBuffer_Release(&view);
+    return PyErr_NoMemory();
+  } else {
+    memcpy(self->data + self->size, view.buf, (size_t)view.len);
+    self->size += view.len;
+  }
+  if (rc != DECODER_CLOSED) Unlock(self);
+  PyBuffer_Release(&view);
+  return PyLong_FromLong(rc);
 }
 
 static int ParseFrame(PyObject* arg, int32_t* frame) {
@@ -116,20 +170,24 @@ static int ParseFrame(PyObject* arg, int32_t* frame) {
 static PyObject* Decoder_can_decode(DecoderObject* self, PyObject* arg) {
   int32_t frame;
   if (!ParseFrame(arg, &frame)) return NULL;
-  LockHandle(self);
-  int32_t rc = vellumCanDecode(self->handle, (const uint8_t*)PyBytes_AS_STRING(self->data),
-                               (int32_t)PyBytes_GET_SIZE(self->data), frame);
-  UnlockHandle(self);
+  if (!LockOpen(self)) return PyLong_FromLong(DECODER_CLOSED);
+  int32_t rc;
+  Py_BEGIN_ALLOW_THREADS;
+  rc = vellumCanDecode(self->handle, self->data, (int32_t)self->size, frame);
+  Py_END_ALLOW_THREADS;
+  Unlock(self);
   return PyLong_FromLong(rc);
 }
 
 static PyObject* Decoder_delay(DecoderObject* self, PyObject* arg) {
   int32_t frame, delay = -1;
   if (!ParseFrame(arg, &frame)) return NULL;
-  LockHandle(self);
-  int32_t rc = vellumGetDelayTime(self->handle, (const uint8_t*)PyBytes_AS_STRING(self->data),
-                                  (int32_t)PyBytes_GET_SIZE(self->data), frame, &delay);
-  UnlockHandle(self);
+  if (!LockOpen(self)) return Py_BuildValue("(ii)", DECODER_CLOSED, -1);
+  int32_t rc;
+  Py_BEGIN_ALLOW_THREADS;
+  rc = vellumGetDelayTime(self->handle, self->data, (int32_t)self->size, frame, &delay);
+  Py_END_ALLOW_THREADS;
+  Unlock(self);
   return Py_BuildValue("(ii)", (int)rc, (int)delay);
 }
 
@@ -139,15 +197,17 @@ static PyObject* Decoder_color_map(DecoderObject* self, PyObject* unused) {
   (void)unused;
   ColorMap* map = NULL;
   PyObject* colors = NULL;
-  LockHandle(self);
-  int32_t rc = vellumGetColorMap(self->handle, (const uint8_t*)PyBytes_AS_STRING(self->data),
-                                 (int32_t)PyBytes_GET_SIZE(self->data), &map);
+  if (!LockOpen(self)) return Py_BuildValue("(iO)", DECODER_CLOSED, Py_None);
+  int32_t rc;
+  Py_BEGIN_ALLOW_THREADS;
+  rc = vellumGetColorMap(self->handle, self->data, (int32_t)self->size, &map);
+  Py_END_ALLOW_THREADS;
   Py_ssize_t count = rc == VELLUM_OK && map != NULL ? map->colorCount : 0;
   int missing = count > 0 && map->colors == NULL; /* no memory for the entries */
   if (count > 0 && !missing) {
     colors = PyBytes_FromStringAndSize((const char*)map->colors, count * 3);
   }
-  UnlockHandle(self);
+  Unlock(self);
   if (missing) return PyErr_NoMemory();
   if (count > 0 && colors == NULL) return NULL;
   if (colors == NULL) {
@@ -157,6 +217,8 @@ static PyObject* Decoder_color_map(DecoderObject* self, PyObject* unused) {
   return Py_BuildValue("(iN)", (int)rc, colors);
 }
 
+/* (code, body or None). The body points into the bytes, so it is copied
+ * before the lock is let go. */
 static PyObject* Decoder_additional_info(DecoderObject* self, PyObject* arg) {
   unsigned long tag = PyLong_AsUnsignedLong(arg);
   if (tag == (unsigned long)-1 && PyErr_Occurred()) return NULL;
@@ -166,38 +228,39 @@ static PyObject* Decoder_additional_info(DecoderObject* self, PyObject* arg) {
   }
   uint8_t* body = NULL;
   int32_t length = 0;
-  const char* base = PyBytes_AS_STRING(self->data);
-  Py_ssize_t size = PyBytes_GET_SIZE(self->data);
-  LockHandle(self);
-  int32_t rc = vellumGetAdditionalInfo(self->handle, (const uint8_t*)base, (int32_t)size,
-                                       (uint32_t)tag, &body, &length);
-  UnlockHandle(self);
-  if (rc != VELLUM_OK) return Py_BuildValue("(iO)", (int)rc, Py_None);
-  /* The body must lie inside the caller's bytes; anything else would be a
-   * library fault, and is not read. */
-  if (body == NULL || length < 0 || (const char*)body < base ||
-      (const char*)body - base > size - length) {
+  if (!LockOpen(self)) return Py_BuildValue("(iO)", DECODER_CLOSED, Py_None);
+  const uint8_t* base = self->data;
+  const Py_ssize_t size = self->size;
+  int32_t rc;
+  Py_BEGIN_ALLOW_THREADS;
+  rc = vellumGetAdditionalInfo(self->handle, base, (int32_t)size, (uint32_t)tag, &body, &length);
+  Py_END_ALLOW_THREADS;
+  PyObject* result;
+  if (rc != VELLUM_OK) {
+    result = Py_BuildValue("(iO)", (int)rc, Py_None);
+  } else if (body == NULL || length < 0 || body < base || body - base > size - length) {
+    /* The body must lie inside the bytes given; anything else would be a
+     * library fault, and is not read. */
     PyErr_SetString(PyExc_RuntimeError, "info record outside the file data");
-    return NULL;
+    result = NULL;
+  } else {
+    result = Py_BuildValue("(iy#)", (int)rc, (const char*)body, (Py_ssize_t)length);
   }
-  return Py_BuildValue("(iy#)", (int)rc, (const char*)body, (Py_ssize_t)length);
+  Unlock(self);
+  return result;
 }
 
 /* Runs vellumDecodeImage without the GIL into pixels, which must hold a
  * width x height picture of format. */
 static int32_t DecodeUnlocked(DecoderObject* self, int32_t frame, int32_t width, int32_t height,
                               int32_t format, uint8_t* pixels, int32_t* delay) {
-  PyObject* data = self->data;
-  Py_INCREF(data);
-  const uint8_t* p = (const uint8_t*)PyBytes_AS_STRING(data);
-  int32_t size = (int32_t)PyBytes_GET_SIZE(data);
+  if (!LockOpen(self)) return DECODER_CLOSED;
   OutputBuffer out = {pixels, 0, width, height, format, 0};
-  PyThreadState* state = PyEval_SaveThread();
-  PyThread_acquire_lock(self->lock, WAIT_LOCK);
-  int32_t rc = vellumDecodeImage(self->handle, p, size, frame, &out);
-  PyThread_release_lock(self->lock);
-  PyEval_RestoreThread(state);
-  Py_DECREF(data);
+  int32_t rc;
+  Py_BEGIN_ALLOW_THREADS;
+  rc = vellumDecodeImage(self->handle, self->data, (int32_t)self->size, frame, &out);
+  Py_END_ALLOW_THREADS;
+  Unlock(self);
   if (rc == VELLUM_OK) *delay = out.delayTime;
   return rc;
 }
@@ -293,15 +356,27 @@ static PyObject* Decoder_get_header(DecoderObject* self, void* closure) {
                        (int)h->colorCount, "flags", (int)self->flags);
 }
 
+/* A copy of the bytes so far; None once closed. */
 static PyObject* Decoder_get_data(DecoderObject* self, void* closure) {
   (void)closure;
-  Py_INCREF(self->data);
-  return self->data;
+  if (!LockOpen(self)) Py_RETURN_NONE;
+  PyObject* copy = PyBytes_FromStringAndSize((const char*)self->data, self->size);
+  Unlock(self);
+  return copy;
+}
+
+static PyObject* Decoder_get_size(DecoderObject* self, void* closure) {
+  (void)closure;
+  if (!LockOpen(self)) return PyLong_FromLong(DECODER_CLOSED);
+  Py_ssize_t size = self->size;
+  Unlock(self);
+  return PyLong_FromSsize_t(size);
 }
 
 static PyMethodDef Decoder_methods[] = {
-    {"close", (PyCFunction)Decoder_close, METH_NOARGS, "release the handle"},
-    {"set_data", (PyCFunction)Decoder_set_data, METH_O, "pass the file's bytes anew"},
+    {"close", (PyCFunction)Decoder_close, METH_NOARGS, "release the handle and the bytes"},
+    {"append", (PyCFunction)Decoder_append, METH_O,
+     "append(chunk) -> code: add bytes after those given so far"},
     {"can_decode", (PyCFunction)Decoder_can_decode, METH_O, "vellumCanDecode -> code"},
     {"delay", (PyCFunction)Decoder_delay, METH_O, "vellumGetDelayTime -> (code, delay)"},
     {"color_map", (PyCFunction)Decoder_color_map, METH_NOARGS,
@@ -317,7 +392,9 @@ static PyMethodDef Decoder_methods[] = {
 
 static PyGetSetDef Decoder_getset[] = {
     {"header", (getter)Decoder_get_header, NULL, "the header facts", NULL},
-    {"data", (getter)Decoder_get_data, NULL, "the file's bytes", NULL},
+    {"data", (getter)Decoder_get_data, NULL, "a copy of the file's bytes; None once closed",
+     NULL},
+    {"size", (getter)Decoder_get_size, NULL, "the number of file bytes; -1 once closed", NULL},
     {NULL, NULL, NULL, NULL, NULL},
 };
 

@@ -174,3 +174,71 @@ def test_truncated_still_raises(tmp_path):
     assert im.complete_frames == 0 and not im.is_complete
     with pytest.raises(vellum.ShortDataError, match="frame 0 has not arrived completely"):
         im.decode()
+
+
+def _with_size(data, width, height):
+    """The photo's header (first, at 6) made to claim another picture size."""
+    return data[:14] + width.to_bytes(3, "little") + height.to_bytes(3, "little") + data[20:]
+
+
+@pytest.mark.parametrize("width, height, reason", [
+    (65535, 1, "for a 65535x1 picture: each side may be at most 65528"),
+    (1, 65535, "for a 1x65535 picture: each side may be at most 65528"),
+    (65535, 65535, "for a 65535x65535 picture: each side may be at most 65528"),
+    (65528, 65528, "for a 65528x65528 picture: its buffer of 3 x 65528 x 65529 bytes is above "
+     "2147483647"),
+])
+def test_sizes_the_decoder_refuses_are_named(width, height, reason):
+    photo = (SAMPLES[0].parent / "photo.vlm").read_bytes()
+    with pytest.raises(vellum.CodecSetupError, match="could not be set up " + reason):
+        vellum.open(_with_size(photo, width, height))
+
+
+def test_edges_raise_the_package_errors_or_type_errors():
+    photo = (SAMPLES[0].parent / "photo.vlm").read_bytes()
+    # A header of no pixels opens, and then has nothing to decode.
+    empty = vellum.open(_with_size(photo, 0, 0))
+    with pytest.raises(vellum.InvalidError, match="0x0 picture"):
+        empty.decode()
+    # The largest side the codec takes opens.
+    assert vellum.open(_with_size(photo, 65528, 8)).size == (65528, 8)
+    # A header claiming more than its 320x240 picture: the size is named.
+    with pytest.raises(vellum.InvalidError, match="smaller than the image's 640x480"):
+        vellum.open(_with_size(photo, 640, 480)).decode()
+
+    for wrong in (123, 1.5, None, ["bytes"]):
+        with pytest.raises(TypeError):
+            vellum.open(wrong)
+    im = vellum.open(memoryview(photo)[:len(photo) - 100])
+    for wrong in (123, "text", None):
+        with pytest.raises(TypeError):
+            im.append(wrong)
+    assert im.complete_frames == 0  # nothing was added
+    im.append(bytearray(photo[len(photo) - 100:]))
+    assert im.is_complete
+    for call in (lambda: im.decode("0"), lambda: im.decode(0, size=(1.5, 2)),
+                 lambda: im.info_record("tag")):
+        with pytest.raises(TypeError):
+            call()
+
+    im.close()
+    im.close()  # twice does nothing
+    anim = vellum.open(SAMPLES[0].parent / "animation.vlm")
+    assert anim.delays and anim.colour_table  # read before the close
+    anim.close()
+    calls = {
+        "decode": lambda i: i.decode(0),
+        "decode into": lambda i: i._decode_into(0, 0, None, "RGBA"),
+        "append": lambda i: i.append(b"\0"),
+        "info_record": lambda i: i.info_record(0x0100),
+        "info_records": lambda i: i.info_records,
+        "delays": lambda i: i.delays,
+        "durations": lambda i: i.durations,
+        "colour_table": lambda i: i.colour_table,
+    }
+    for image in (im, anim):
+        for name, call in calls.items():
+            with pytest.raises(vellum.InvalidError, match="the image is closed"):
+                call(image)
+                pytest.fail(f"{name} on a closed image")
+    assert "closed" in repr(im)

@@ -6,6 +6,7 @@ import sys
 import threading
 import tracemalloc
 
+import pytest
 from PIL import Image
 
 import vellum
@@ -140,3 +141,86 @@ def test_decodes_let_other_threads_run(encoded):
     finally:
         sys.setswitchinterval(interval)
     assert seen < rounds and len(done) == rounds
+
+
+def test_one_image_shared_by_threads_mixing_every_method():
+    # A file arriving in pieces while other threads decode, inspect and read
+    # frames of the same Image, then junk appended after its end (which moves
+    # the bytes each time the buffer grows), then close() under their feet.
+    # Every result must equal a single-threaded one; every failure must be
+    # the package's own and expected at that moment. Under AddressSanitizer a
+    # read of bytes that another thread replaced aborts the process.
+    data = (SAMPLES[0].parent / "animation.vlm").read_bytes()
+    ref = vellum.open(data)
+    rgba = [bytes(ref.decode(k)) for k in range(ref.n_frames)]
+    rgb_small = [bytes(ref.decode(k, size=(61, 47), mode="RGB")) for k in range(ref.n_frames)]
+    facts = (ref.delays, ref.colour_table, ref.info_record(0x0200), ref.info_records)
+    im = vellum.open(data[:len(data) // 3])
+    whole, closing, stop = threading.Event(), threading.Event(), threading.Event()
+    frames, bad = [], []
+
+    def expected_failure(err, was_whole):
+        if isinstance(err, vellum.ShortDataError) and not was_whole:
+            return True
+        return isinstance(err, vellum.InvalidError) and closing.is_set() and "closed" in str(err)
+
+    def loop(step):
+        def run():
+            j = 0
+            while not stop.is_set():
+                was_whole = whole.is_set()
+                try:
+                    step(j, was_whole)
+                except vellum.VellumError as e:
+                    if not expected_failure(e, was_whole):
+                        bad.append(repr(e))
+                except Exception as e:  # noqa: BLE001 - every other failure is a fault
+                    bad.append(repr(e))
+                j += 1
+        return threading.Thread(target=run)
+
+    def decode_in_order(j, was_whole):
+        k = j % ref.n_frames
+        frame = im.decode(k)
+        if bytes(frame) != rgba[k]:
+            bad.append(f"frame {k} RGBA")
+        frames.append(frame)
+        del frames[:-8]
+
+    def decode_scattered(j, was_whole):
+        k = (j * 7) % ref.n_frames
+        if bytes(im.decode(k, size=(61, 47), mode="RGB")) != rgb_small[k]:
+            bad.append(f"frame {k} RGB 61x47")
+
+    def inspect(j, was_whole):
+        got = (im.delays, im.colour_table, im.info_record(0x0200), im.info_records)
+        if was_whole and got != facts:
+            bad.append(f"facts {got}")
+        if im.complete_frames > ref.n_frames:
+            bad.append(f"complete {im.complete_frames}")
+
+    def read_frames(j, was_whole):
+        for frame in list(frames):
+            k = frame.index
+            if memoryview(frame).tobytes() != rgba[k] or frame.tobytes() != rgba[k]:
+                bad.append(f"frame {k} read")
+
+    workers = [loop(decode_in_order), loop(decode_scattered), loop(inspect), loop(read_frames)]
+    for t in workers:
+        t.start()
+    try:
+        for at in range(len(data) // 3, len(data), 97):
+            im.append(data[at:at + 97])
+        whole.set()
+        for n in range(300):
+            im.append(bytes(16 * 1024))
+        closing.set()
+        im.close()
+        with pytest.raises(vellum.InvalidError, match="closed"):
+            im.append(b"\0")
+    finally:
+        stop.set()
+        for t in workers:
+            t.join()
+    assert not bad, bad[:10]
+    assert all(bytes(f) == rgba[f.index] for f in frames)

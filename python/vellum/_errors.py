@@ -4,7 +4,8 @@
 Each failing result code has its own class; all derive from VellumError,
 which is an OSError, so code that catches Pillow's usual OSError for a bad
 file catches these too. Every exception carries the file name (None for
-bytes given directly), the result code and a reason in words.
+bytes given directly), the result code and a reason in words. An argument
+of the wrong type raises TypeError instead.
 """
 
 
@@ -31,8 +32,9 @@ class VellumError(OSError):
         return self._message
 
 
-class InvalidError(VellumError):
-    """ERR_INVALID: the request does not fit the image."""
+class InvalidError(VellumError, ValueError):
+    """ERR_INVALID: the request does not fit the image (also a ValueError,
+    as for an argument value that is refused), or the image is closed."""
 
     code, code_name = 2, "ERR_INVALID"
 

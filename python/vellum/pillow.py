@@ -139,9 +139,12 @@ class VellumImageFile(ImageFile.ImageFile):
     def load(self):
         if self.tile:
             self.load_prepare()
-            rows = dict(self.im.unsafe_ptrs)["image"] if _HAVE_ROW_POINTERS else None
+            # `core` keeps the image memory alive while the decode writes it
+            # without the GIL, whatever another thread does to self.im.
+            core = self.im
+            rows = dict(core.unsafe_ptrs)["image"] if _HAVE_ROW_POINTERS else None
             if rows is not None:
-                self._vellum._decode_into(rows, self._frame, self.size, "RGBA")
+                self._vellum._decode_into(rows, self._frame, core.size, "RGBA")
             else:
                 frame = self._vellum.decode(self._frame, self.size, "RGBA")
                 self.im = Image.frombuffer("RGBA", self.size, frame, "raw", "RGBA", 0, 1) \

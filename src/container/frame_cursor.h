@@ -2,7 +2,8 @@
 // FrameCursor: the container's state of one file's frame walks. The header
 // facts that shape a frame (image type, alpha plane, frame limits, first
 // segment), the walk position of the image decode, the count of records fed
-// and the frame marks that let later walks start near the frame asked for.
+// and the frame marks and the last walk's end that let later walks start
+// near the frame asked for.
 #ifndef VELLUM_CONTAINER_FRAME_CURSOR_H_
 #define VELLUM_CONTAINER_FRAME_CURSOR_H_
 
@@ -30,6 +31,15 @@ struct FrameCursor {
   // least frameMarkSize bytes; a shorter buffer clears the marks.
   int32_t frameMarks[kFrameMarks];
   int32_t frameMarkSize;
+  // Where the last frame locate or delay-time walk stopped: frame
+  // lastWalkIndex begins at lastWalkPos (0 when no walk has stopped yet),
+  // every record before it lying inside a buffer of at least frameMarkSize
+  // bytes and accepted by the delay walk; lastWalkClean: by the locate too.
+  // A walk for a frame not before it continues from there, so asking every
+  // frame in order costs one pass. Cleared with the frame marks.
+  int32_t lastWalkPos;
+  int32_t lastWalkIndex;
+  int32_t lastWalkClean;
   // Where a replay may start instead of the first frame: the first and the
   // last frame of marks bucket m found with IDR pictures only in its records,
   // and the offsets of those records; 0 when none. The image decode fills

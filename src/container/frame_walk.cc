@@ -12,12 +12,16 @@ namespace vellum {
 
 namespace {
 
-// Clears the marks, and the restart points of the image decode, when the
-// buffer is shorter than the one they were found in; false then.
+// Clears the marks, the last walk's end and the restart points of the image
+// decode when the buffer is shorter than the one they were found in; false
+// then.
 bool CheckMarks(FrameCursor* ctx, int32_t size) {
   const bool kept = size >= ctx->frameMarkSize;
   if (!kept) {
     for (int32_t& mark : ctx->frameMarks) mark = 0;
+    ctx->lastWalkPos = 0;
+    ctx->lastWalkIndex = 0;
+    ctx->lastWalkClean = 0;
     // The image decode's restart points are offsets too.
     for (int32_t m = 0; m < kFrameMarks; ++m) {
       ctx->restartFirst[m] = 0;
@@ -52,6 +56,28 @@ void NoteFrameStart(FrameCursor* ctx, int32_t count, int64_t pos) {
   ctx->frameMarks[count / kFrameMarkSpacing] = static_cast<int32_t>(pos);
 }
 
+// Where the last walk stopped, when that is after (count, pos) and not after
+// frameIndex and, for a walk that needs it, every record before it passed the
+// locate's checks; *clean tells whether they did.
+void ContinueLastWalk(const FrameCursor& ctx, int32_t frameIndex, bool needClean, int64_t* pos,
+                      int32_t* count, bool* clean) {
+  if (ctx.lastWalkPos == 0 || ctx.lastWalkIndex <= *count || ctx.lastWalkIndex > frameIndex) {
+    return;
+  }
+  if (needClean && !ctx.lastWalkClean) return;
+  *pos = ctx.lastWalkPos;
+  *count = ctx.lastWalkIndex;
+  *clean = ctx.lastWalkClean != 0;
+}
+
+// A walk stopped where frame `count` begins, at pos.
+void NoteWalkEnd(FrameCursor* ctx, int32_t count, int64_t pos, bool clean) {
+  if (pos <= 0 || pos > INT32_MAX) return;
+  ctx->lastWalkPos = static_cast<int32_t>(pos);
+  ctx->lastWalkIndex = count;
+  ctx->lastWalkClean = clean ? 1 : 0;
+}
+
 }  // namespace
 
 ResultCode LocateFrame(FrameCursor* ctx, const uint8_t* data, int32_t size, int32_t frameIndex) {
@@ -77,17 +103,24 @@ ResultCode LocateFrame(FrameCursor* ctx, const uint8_t* data, int32_t size, int3
     pos = markPos;
     count = markCount;
   }
+  bool clean = true;
+  ContinueLastWalk(*ctx, frameIndex, true, &pos, &count, &clean);
 
   // The image decode driver reads the delay of each frame's first record in
   // an animated image without checking again, so the locate policy checks
   // those 9 bytes.
   FrameStep step;
   while (count <= frameIndex) {
+    const int64_t frameStart = pos;
     const ResultCode rc = NextFrame<kLocatePolicy>(*ctx, r, &pos, &step);
-    if (rc != OK) return rc;
+    if (rc != OK) {
+      NoteWalkEnd(ctx, count, frameStart, true);
+      return rc;
+    }
     ++count;
     NoteFrameStart(ctx, count, pos);
   }
+  NoteWalkEnd(ctx, count, pos, true);
   return OK;
 }
 
@@ -114,21 +147,27 @@ ResultCode WalkDelayTime(FrameCursor* ctx, const uint8_t* data, int32_t size, in
     pos = ctx->walkPos;
     count = ctx->walkIndex;
   }
-
   // Marks are added only while every record so far would pass the locate.
   bool locateClean = true;
+  if (sameData) ContinueLastWalk(*ctx, frameIndex, false, &pos, &count, &locateClean);
+
   uint16_t value = 0;
   FrameStep step;
   while (count <= frameIndex) {
+    const int64_t frameStart = pos;
     const ResultCode rc = NextFrame<kDelayPolicy>(*ctx, r, &pos, &step);
-    if (rc == ERR_SHORT_DATA) *delay = -1;
-    if (rc != OK) return rc;  // ERR_CORRUPT leaves *delay as the caller had it
+    if (rc != OK) {
+      NoteWalkEnd(ctx, count, frameStart, locateClean);
+      if (rc == ERR_SHORT_DATA) *delay = -1;
+      return rc;  // ERR_CORRUPT leaves *delay as the caller had it
+    }
     locateClean =
         locateClean && step.colour.locateAccepts && (!ctx->hasAlpha || step.alpha.locateAccepts);
     ++count;
     if (locateClean) NoteFrameStart(ctx, count, pos);
     value = step.delay;
   }
+  NoteWalkEnd(ctx, count, pos, locateClean);
   *delay = value;
   return OK;
 }

@@ -24,7 +24,8 @@ using PictureGeometrySource = bool(const void* source, PictureGeometry* geometry
 
 struct Delivery : OutputTarget {
   int32_t isRequestedFrame;  // 1 while the requested frame's records are being decoded
-  int32_t pictureStatus;     // verdict on the last picture delivered: 0, 2 or 3
+  int32_t pictureStatus;     // verdict on the last picture delivered: 0, 2, 3 or 5 (the
+                             // output ran out of memory)
   // Pictures of the requested frame that were handled, whatever their
   // verdict: tells the driver whether a Decode call delivered a picture.
   // Only grows, modulo 2^32; compared for change only.

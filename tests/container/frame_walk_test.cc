@@ -342,16 +342,32 @@ TEST(FrameMarksTest, EveryFrameAnsweredAsFromTheFirstFrame) {
     const int32_t cut = frameEnds[599] + 3;
     ExactBuffer prefix(w.Bytes(), static_cast<size_t>(cut));
 
-    auto check = [&](DecodeContext* ctx, const ExactBuffer& buffer, int k) {
-      SCOPED_TRACE("frame " + std::to_string(k) + " of " + std::to_string(buffer.size()));
+    // The answers for frame k, and those of a fresh context, which walks
+    // from the first frame.
+    auto checkDelay = [&](DecodeContext* ctx, const ExactBuffer& buffer, int k) {
+      SCOPED_TRACE("delay of frame " + std::to_string(k) + " of " + std::to_string(buffer.size()));
       const bool complete = frameEnds[k] <= buffer.size();
-      int32_t delay = kUnchanged;
-      EXPECT_EQ(WalkDelayTime(ctx, buffer.data(), buffer.size(), k, &delay),
-                complete ? answers[k].delayRc : ERR_SHORT_DATA);
+      int32_t delay = kUnchanged, freshDelay = kUnchanged;
+      const ResultCode rc = WalkDelayTime(ctx, buffer.data(), buffer.size(), k, &delay);
+      EXPECT_EQ(rc, complete ? answers[k].delayRc : ERR_SHORT_DATA);
       EXPECT_EQ(delay, complete ? answers[k].delay : -1);
+      DecodeContext fresh = ContextFor(w.Bytes());
+      EXPECT_EQ(WalkDelayTime(&fresh, buffer.data(), buffer.size(), k, &freshDelay), rc);
+      EXPECT_EQ(freshDelay, delay);
+    };
+    auto checkLocate = [&](DecodeContext* ctx, const ExactBuffer& buffer, int k) {
+      SCOPED_TRACE("locate of frame " + std::to_string(k) + " of " +
+                   std::to_string(buffer.size()));
+      const bool complete = frameEnds[k] <= buffer.size();
       const ResultCode expected = !complete && answers[k].locate == OK ? ERR_SHORT_DATA
                                                                        : answers[k].locate;
       EXPECT_EQ(LocateFrame(ctx, buffer.data(), buffer.size(), k), expected);
+      DecodeContext fresh = ContextFor(w.Bytes());
+      EXPECT_EQ(LocateFrame(&fresh, buffer.data(), buffer.size(), k), expected);
+    };
+    auto check = [&](DecodeContext* ctx, const ExactBuffer& buffer, int k) {
+      checkDelay(ctx, buffer, k);
+      checkLocate(ctx, buffer, k);
     };
 
     DecodeContext ctx = ContextFor(w.Bytes());
@@ -362,6 +378,16 @@ TEST(FrameMarksTest, EveryFrameAnsweredAsFromTheFirstFrame) {
     for (int k : order) check(&ctx, whole, k);
     for (int k : order) check(&ctx, prefix, k);  // a shorter buffer
     for (int k = kFrames - 1; k >= 0; --k) check(&ctx, whole, k);  // and the whole file again
+    // Each walk continues from where the last one stopped: every delay in
+    // order, every locate in order, then each locate after the delay of a
+    // frame a little before it, whose walk passes the zero payload that the
+    // locate must still reject.
+    for (int k = 0; k < kFrames; ++k) checkDelay(&ctx, whole, k);
+    for (int k = 0; k < kFrames; ++k) checkLocate(&ctx, prefix, k);
+    for (int k = 0; k < kFrames; ++k) {
+      checkDelay(&ctx, whole, k < 5 ? 0 : k - 5);
+      checkLocate(&ctx, whole, k);
+    }
   }
 }
 

@@ -14,6 +14,14 @@
 namespace vellum::tools::testing {
 namespace {
 
+// The photo's header (first, at 6) made to claim another picture size.
+void SetHeaderSize(std::vector<uint8_t>& file, uint32_t width, uint32_t height) {
+  for (int i = 0; i < 3; ++i) {
+    file[14 + i] = static_cast<uint8_t>(width >> (8 * i));
+    file[17 + i] = static_cast<uint8_t>(height >> (8 * i));
+  }
+}
+
 int Lines(const std::string& text) {
   return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
 }
@@ -90,6 +98,34 @@ TEST(ToolErrors, FailuresPrintOneLineWithTheResultName) {
        2,
        "the image has no frame that can be requested: the request does not fit the image "
        "(ERR_INVALID)"},
+      // Sizes the header allows but the codec's picture buffer does not.
+      {"65535 x 1 header",
+       &photo,
+       [](auto& f) { SetHeaderSize(f, 65535, 1); },
+       {"info", "FILE"},
+       8,
+       "the decoder could not be set up for a 65535x1 picture: each side may be at most 65528 "
+       "(ERR_CODEC_SETUP)"},
+      {"1 x 65535 header",
+       &photo,
+       [](auto& f) { SetHeaderSize(f, 1, 65535); },
+       {"decode", "FILE", "-o", "x.png"},
+       8,
+       "the decoder could not be set up for a 1x65535 picture: each side may be at most 65528 "
+       "(ERR_CODEC_SETUP)"},
+      {"65535 x 65535 header",
+       &photo,
+       [](auto& f) { SetHeaderSize(f, 65535, 65535); },
+       {"decode", "FILE", "-o", "x.png"},
+       8,
+       "for a 65535x65535 picture: each side may be at most 65528"},
+      {"65528 x 65528 header",
+       &photo,
+       [](auto& f) { SetHeaderSize(f, 65528, 65528); },
+       {"info", "FILE"},
+       8,
+       "for a 65528x65528 picture: its buffer of 3 x 65528 x 65529 bytes is above 2147483647 "
+       "(ERR_CODEC_SETUP)"},
       {"output above 1 GiB",
        &photo,
        [](auto&) {},
@@ -135,9 +171,7 @@ TEST(ToolErrors, ClaimedPictureSizeCostsNoMemoryBeforeTheDecode) {
   // claim sizes must not have been filled before that.
   std::vector<uint8_t> file = ReadBytes(SamplePath("photo"));
   ASSERT_EQ(file[14] | file[15] << 8 | file[16] << 16, 320);
-  const uint8_t side[3] = {16000 & 0xFF, 16000 >> 8, 0};
-  std::copy(side, side + 3, file.begin() + 14);
-  std::copy(side, side + 3, file.begin() + 17);
+  SetHeaderSize(file, 16000, 16000);
   std::string dir = ScratchDir();
   WriteBytes(dir + "/claim.vlm", file);
   ToolRun run = RunTool({"decode", dir + "/claim.vlm", "-o", dir + "/x.png"});

@@ -104,7 +104,7 @@ static void __cdecl OnPicture(void* context, uint8_t* picture, int32_t size, uin
   int32_t width = 0, height = 0;
   uint8_t* grown;
   ++collected->calls;
-  CHECK(tag == 77 || tag == 0); /* 0: delivered by the drain */
+  CHECK(tag == 77); /* every Decode call here passes 77; drained pictures carry it too */
   CHECK(zero == 0.0f);
   /* The callback may query the object. */
   CHECK(collected->codec->table->Control(collected->codec, kGetWidth, &width, 0) == 1);

@@ -81,7 +81,7 @@ int RunDecode(const DecodeArgs& args) {
   }
   DecoderHandle decoder(vellumDecCreate(data, size));
   if (!decoder) {
-    return Fail(args.file, ResultText(kCodecSetupFailed), kCodecSetupFailed);
+    return Fail(args.file, CodecSetupText(header.width, header.height), kCodecSetupFailed);
   }
   bool animated = header.imageType == 3 || header.imageType == 4;
   bool alpha = header.imageType == 1 || header.imageType == 4;

@@ -63,6 +63,7 @@ int32_t GatherReport(const std::string& name, std::span<const uint8_t> file, Ima
   }
   DecoderHandle decoder(vellumDecCreate(data, size));
   if (!decoder) {
+    report->header = r.header;  // for the failure line
     return kCodecSetupFailed;
   }
   r.segments = ListSegments(file);

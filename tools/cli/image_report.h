@@ -56,7 +56,8 @@ inline constexpr int32_t kMaxReportedFrames = 1000;
 
 // Fills *report for file[0..size). Returns VELLUM_OK, or the failing result
 // of vellumParseHeader, or kCodecSetupFailed when no decoder handle could be
-// made; a file whose frames are not all complete is reported, not failed.
+// made (then only report->header is filled); a file whose frames are not all
+// complete is reported, not failed.
 [[nodiscard]] int32_t GatherReport(const std::string& name, std::span<const uint8_t> file,
                                    ImageReport* report);
 

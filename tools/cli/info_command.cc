@@ -23,7 +23,7 @@ int ReportOne(const std::string& path, bool json, std::string* text) {
   ImageReport report;
   int32_t result = GatherReport(path, file, &report);
   if (result == kCodecSetupFailed) {
-    return Fail(path, ResultText(result), result);
+    return Fail(path, CodecSetupText(report.header.width, report.header.height), result);
   }
   if (result != VELLUM_OK) {
     return Fail(path, "cannot read the image header: " + ResultText(result), result);

@@ -4,6 +4,8 @@
 
 #include <vellum/vellumDecoder.h>
 
+#include <cstdint>
+
 namespace vellum::tools {
 
 namespace {
@@ -47,6 +49,25 @@ const char* ResultWords(int32_t code) {
 
 std::string ResultText(int32_t code) {
   return std::string(ResultWords(code)) + " (" + ResultName(code) + ")";
+}
+
+std::string CodecSetupText(int32_t width, int32_t height) {
+  // The codec's picture buffer is sized from the header: each side rounded
+  // up to a multiple of 8 (W8, H8) at most 65535, and 3 x W8 x (H8 + 1)
+  // bytes within 32 bits.
+  constexpr int64_t kMaxRoundedSide = 65535;
+  constexpr int64_t kMaxBufferBytes = INT32_MAX;
+  const int64_t w8 = (static_cast<int64_t>(width) + 7) / 8 * 8;
+  const int64_t h8 = (static_cast<int64_t>(height) + 7) / 8 * 8;
+  std::string text = std::string(ResultWords(kCodecSetupFailed)) + " for a " +
+                     std::to_string(width) + "x" + std::to_string(height) + " picture";
+  if (w8 > kMaxRoundedSide || h8 > kMaxRoundedSide) {
+    text += ": each side may be at most " + std::to_string(kMaxRoundedSide / 8 * 8);
+  } else if (3 * w8 * (h8 + 1) > kMaxBufferBytes) {
+    text += ": its buffer of 3 x " + std::to_string(w8) + " x " + std::to_string(h8 + 1) +
+            " bytes is above " + std::to_string(kMaxBufferBytes);
+  }
+  return text + " (" + ResultName(kCodecSetupFailed) + ")";
 }
 
 }  // namespace vellum::tools

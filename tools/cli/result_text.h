@@ -21,6 +21,11 @@ inline constexpr int32_t kCodecSetupFailed = 8;
 // "<words> (<NAME>)", the tail of every failure line.
 [[nodiscard]] std::string ResultText(int32_t code);
 
+// The failure line's text when vellumDecCreate gave no handle for a header
+// of this size: names the size and, when the size is what the codec refuses,
+// the limit it passes.
+[[nodiscard]] std::string CodecSetupText(int32_t width, int32_t height);
+
 }  // namespace vellum::tools
 
 #endif  // VELLUM_TOOLS_CLI_RESULT_TEXT_H_
