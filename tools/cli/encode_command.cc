@@ -117,7 +117,7 @@ bool EncodeAll(const EncodeArgs& args, const SourceImage& source, const Plan& pl
   settings.width = PaddedSize(source.width, plan.chroma444);
   settings.height = PaddedSize(source.height, plan.chroma444);
   settings.chroma444 = plan.chroma444;
-  settings.quality = args.quality;
+  settings.crf = args.quality;
   settings.lossless = args.lossless;
   // Colour and alpha pictures pass through one decoder in turn, so with an
   // alpha plane each picture must stand alone.
@@ -149,12 +149,13 @@ bool EncodeAll(const EncodeArgs& args, const SourceImage& source, const Plan& pl
         return false;
       }
     } else {
-      Planes planes = ColourPlanes(f.rgba, source.width, source.height, plan.chroma444, coding);
+      PixelRows rows{f.rgba.data(), size_t{source.width} * 4, 4, source.width, source.height};
+      Planes planes = ColourPlanes(rows, plan.chroma444, coding);
       if (!colour_encoder->Encode(planes, colour, why)) {
         return false;
       }
       if (alpha_encoder) {
-        Planes shape = AlphaPlanes(f.rgba, source.width, source.height, plan.chroma444);
+        Planes shape = AlphaPlanes(rows, plan.chroma444);
         if (!alpha_encoder->Encode(shape, alpha, why)) {
           return false;
         }

@@ -5,6 +5,9 @@
 
 #include <x265.h>
 
+#include "encode/sps_crop.h"
+
+#include <algorithm>
 #include <string>
 
 namespace vellum::tools {
@@ -15,6 +18,12 @@ struct HevcEncoder::State {
   x265_encoder* encoder = nullptr;
   x265_picture* picture = nullptr;
   int64_t pts = 0;
+  uint32_t width = 0;  // the settings' size
+  uint32_t height = 0;
+  bool chroma444 = false;
+  uint32_t coded_width = 0;  // the size given to libx265, at least 16 x 16
+  uint32_t coded_height = 0;
+  Planes padded;  // a small picture's planes grown to the coded size
 };
 
 namespace {
@@ -28,16 +37,53 @@ bool Set(const x265_api* api, x265_param* param, const char* name, const std::st
   return true;
 }
 
-// Appends the NAL units of one output call as one access unit.
-void Collect(const x265_nal* nals, uint32_t count, std::vector<std::vector<uint8_t>>* units) {
+}  // namespace
+
+// Appends the NAL units of one output call as one access unit, its SPS
+// cropped back to the settings' size when the picture was padded.
+bool HevcEncoder::Collect(const void* nal_array, uint32_t count,
+                          std::vector<std::vector<uint8_t>>* units, std::string* why) {
   if (count == 0) {
-    return;
+    return true;
   }
+  const auto* nals = static_cast<const x265_nal*>(nal_array);
+  const State& st = *state_;
   std::vector<uint8_t> unit;
   for (uint32_t i = 0; i < count; ++i) {
     unit.insert(unit.end(), nals[i].payload, nals[i].payload + nals[i].sizeBytes);
   }
+  if ((st.coded_width != st.width || st.coded_height != st.height) &&
+      !CropSps(&unit, st.width, st.height, st.chroma444, why)) {
+    return false;
+  }
   units->push_back(std::move(unit));
+  return true;
+}
+
+namespace {
+
+// `planes` grown to coded_width x coded_height, repeating the last column
+// and row of each plane.
+void Pad(const Planes& planes, uint32_t coded_width, uint32_t coded_height, Planes* out) {
+  out->width = coded_width;
+  out->height = coded_height;
+  out->chroma444 = planes.chroma444;
+  uint32_t shift = planes.chroma444 ? 0 : 1;
+  auto grow = [](const std::vector<uint8_t>& from, uint32_t w, uint32_t h, uint32_t cw,
+                 uint32_t ch, std::vector<uint8_t>* to) {
+    to->resize(static_cast<size_t>(cw) * ch);
+    for (uint32_t y = 0; y < ch; ++y) {
+      const uint8_t* row = from.data() + static_cast<size_t>(std::min(y, h - 1)) * w;
+      for (uint32_t x = 0; x < cw; ++x) {
+        (*to)[static_cast<size_t>(y) * cw + x] = row[std::min(x, w - 1)];
+      }
+    }
+  };
+  grow(planes.y, planes.width, planes.height, coded_width, coded_height, &out->y);
+  grow(planes.u, planes.ChromaWidth(), planes.ChromaHeight(), coded_width >> shift,
+       coded_height >> shift, &out->u);
+  grow(planes.v, planes.ChromaWidth(), planes.ChromaHeight(), coded_width >> shift,
+       coded_height >> shift, &out->v);
 }
 
 }  // namespace
@@ -67,14 +113,19 @@ std::unique_ptr<HevcEncoder> HevcEncoder::Open(const EncoderSettings& s, std::st
   std::unique_ptr<HevcEncoder> encoder(new HevcEncoder(std::move(state)));
   State& st = *encoder->state_;
   st.param = api->param_alloc();
-  if (st.param == nullptr || api->param_default_preset(st.param, "medium", nullptr) != 0) {
+  if (st.param == nullptr || api->param_default_preset(st.param, s.preset, nullptr) != 0) {
     *why = "the HEVC encoder cannot be set up";
     return nullptr;
   }
   x265_param* p = st.param;
   p->logLevel = X265_LOG_NONE;
-  p->sourceWidth = static_cast<int>(s.width);
-  p->sourceHeight = static_cast<int>(s.height);
+  st.coded_width = std::max(s.width, kMinCodedSide);
+  st.coded_height = std::max(s.height, kMinCodedSide);
+  st.width = s.width;
+  st.height = s.height;
+  st.chroma444 = s.chroma444;
+  p->sourceWidth = static_cast<int>(st.coded_width);
+  p->sourceHeight = static_cast<int>(st.coded_height);
   p->internalCsp = s.chroma444 ? X265_CSP_I444 : X265_CSP_I420;
   p->internalBitDepth = 8;
   p->fpsNum = 25;
@@ -99,14 +150,14 @@ std::unique_ptr<HevcEncoder> HevcEncoder::Open(const EncoderSettings& s, std::st
   }
   // The largest coding tree unit that fits the picture: the encoder takes
   // no picture smaller than one unit.
-  uint32_t smaller = s.width < s.height ? s.width : s.height;
+  uint32_t smaller = std::min(st.coded_width, st.coded_height);
   const char* ctu = smaller >= 64 ? "64" : smaller >= 32 ? "32" : "16";
   if (!Set(api, p, "ctu", ctu, why) || !Set(api, p, "min-cu-size", "8", why)) {
     return nullptr;
   }
   if (s.lossless) {
     p->bLossless = 1;
-  } else if (!Set(api, p, "crf", std::to_string(s.quality), why)) {
+  } else if (!Set(api, p, "crf", std::to_string(s.crf), why)) {
     return nullptr;
   }
   st.encoder = api->encoder_open(p);
@@ -124,9 +175,15 @@ std::unique_ptr<HevcEncoder> HevcEncoder::Open(const EncoderSettings& s, std::st
   return encoder;
 }
 
-bool HevcEncoder::Encode(const Planes& planes, std::vector<std::vector<uint8_t>>* units,
+bool HevcEncoder::Encode(const Planes& given, std::vector<std::vector<uint8_t>>* units,
                          std::string* why) {
   State& st = *state_;
+  const Planes* source = &given;
+  if (given.width != st.coded_width || given.height != st.coded_height) {
+    Pad(given, st.coded_width, st.coded_height, &st.padded);
+    source = &st.padded;
+  }
+  const Planes& planes = *source;
   x265_picture* pic = st.picture;
   pic->planes[0] = const_cast<uint8_t*>(planes.y.data());
   pic->planes[1] = const_cast<uint8_t*>(planes.u.data());
@@ -143,8 +200,7 @@ bool HevcEncoder::Encode(const Planes& planes, std::vector<std::vector<uint8_t>>
     *why = "the HEVC encoder failed on picture " + std::to_string(st.pts - 1);
     return false;
   }
-  Collect(nals, count, units);
-  return true;
+  return Collect(nals, count, units, why);
 }
 
 bool HevcEncoder::Finish(std::vector<std::vector<uint8_t>>* units, std::string* why) {
@@ -160,7 +216,9 @@ bool HevcEncoder::Finish(std::vector<std::vector<uint8_t>>* units, std::string* 
     if (got == 0) {
       return true;
     }
-    Collect(nals, count, units);
+    if (!Collect(nals, count, units, why)) {
+      return false;
+    }
   }
 }
 

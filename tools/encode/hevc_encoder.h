@@ -11,12 +11,19 @@
 
 namespace vellum::tools {
 
+// The smallest picture libx265 codes: one coding tree unit of 16 x 16.
+inline constexpr uint32_t kMinCodedSide = 16;
+
 struct EncoderSettings {
-  uint32_t width = 0;  // the planes' size (even for 4:2:0)
+  // The planes' size (even for 4:2:0), which the stream's pictures have once
+  // decoded. A side below 16 is coded padded to 16 (the last column or row
+  // repeated) with a conformance window that crops the padding off.
+  uint32_t width = 0;
   uint32_t height = 0;
   bool chroma444 = false;
-  int quality = 22;  // constant rate factor, 0 (best) to 51
+  int crf = 22;  // constant rate factor, 0 (best) to 51
   bool lossless = false;
+  const char* preset = "medium";  // libx265's speed preset
   // Every picture an intra picture with VPS, SPS and PPS ahead of it;
   // otherwise one intra picture first and P pictures after it.
   bool intra_only = true;
@@ -42,6 +49,8 @@ class HevcEncoder {
  private:
   struct State;
   explicit HevcEncoder(std::unique_ptr<State> state);
+  bool Collect(const void* nals, uint32_t count, std::vector<std::vector<uint8_t>>* units,
+               std::string* why);
   std::unique_ptr<State> state_;
 };
 

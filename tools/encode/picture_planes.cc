@@ -32,14 +32,6 @@ Yuv ToYuv(const uint8_t* p, bool full) {
           112 * r - 94 * g - 18 * b};
 }
 
-// The pixel at (x, y) of the padded picture: edges repeat.
-const uint8_t* PaddedPixel(std::span<const uint8_t> rgba, uint32_t width, uint32_t height,
-                           uint32_t x, uint32_t y) {
-  x = std::min(x, width - 1);
-  y = std::min(y, height - 1);
-  return rgba.data() + (static_cast<size_t>(y) * width + x) * 4;
-}
-
 Planes Allocate(uint32_t width, uint32_t height, bool chroma444) {
   Planes p;
   p.chroma444 = chroma444;
@@ -54,17 +46,22 @@ Planes Allocate(uint32_t width, uint32_t height, bool chroma444) {
 
 }  // namespace
 
+const uint8_t* PixelRows::Clamped(uint32_t x, uint32_t y) const {
+  x = std::min(x, width - 1);
+  y = std::min(y, height - 1);
+  return data + static_cast<size_t>(y) * stride + static_cast<size_t>(x) * bytes_per_pixel;
+}
+
 uint32_t PaddedSize(uint32_t size, bool chroma444) {
   return chroma444 ? size : (size + 1) & ~1u;
 }
 
-Planes ColourPlanes(std::span<const uint8_t> rgba, uint32_t width, uint32_t height, bool chroma444,
-                    PlaneCoding coding) {
-  Planes p = Allocate(width, height, chroma444);
+Planes ColourPlanes(const PixelRows& pixels, bool chroma444, PlaneCoding coding) {
+  Planes p = Allocate(pixels.width, pixels.height, chroma444);
   if (coding == PlaneCoding::kRgb) {
     for (uint32_t y = 0; y < p.height; ++y) {
       for (uint32_t x = 0; x < p.width; ++x) {
-        const uint8_t* px = PaddedPixel(rgba, width, height, x, y);
+        const uint8_t* px = pixels.Clamped(x, y);
         size_t i = static_cast<size_t>(y) * p.width + x;
         p.y[i] = px[0];
         p.u[i] = px[1];
@@ -83,7 +80,7 @@ Planes ColourPlanes(std::span<const uint8_t> rgba, uint32_t width, uint32_t heig
         for (int dx = 0; dx < step; ++dx) {
           uint32_t x = cx * static_cast<uint32_t>(step) + static_cast<uint32_t>(dx);
           uint32_t y = cy * static_cast<uint32_t>(step) + static_cast<uint32_t>(dy);
-          Yuv c = ToYuv(PaddedPixel(rgba, width, height, x, y), full);
+          Yuv c = ToYuv(pixels.Clamped(x, y), full);
           p.y[static_cast<size_t>(y) * p.width + x] = Clamp(c.y);
           u += c.u;
           v += c.v;
@@ -100,13 +97,21 @@ Planes ColourPlanes(std::span<const uint8_t> rgba, uint32_t width, uint32_t heig
   return p;
 }
 
-Planes AlphaPlanes(std::span<const uint8_t> rgba, uint32_t width, uint32_t height, bool chroma444) {
-  Planes p = Allocate(width, height, chroma444);
+Planes AlphaPlanes(const PixelRows& pixels, bool chroma444) {
+  Planes p = Allocate(pixels.width, pixels.height, chroma444);
   for (uint32_t y = 0; y < p.height; ++y) {
     for (uint32_t x = 0; x < p.width; ++x) {
-      p.y[static_cast<size_t>(y) * p.width + x] = PaddedPixel(rgba, width, height, x, y)[3];
+      p.y[static_cast<size_t>(y) * p.width + x] = pixels.Clamped(x, y)[3];
     }
   }
+  std::fill(p.u.begin(), p.u.end(), uint8_t{128});
+  std::fill(p.v.begin(), p.v.end(), uint8_t{128});
+  return p;
+}
+
+Planes OpaquePlanes(uint32_t width, uint32_t height, bool chroma444) {
+  Planes p = Allocate(width, height, chroma444);
+  std::fill(p.y.begin(), p.y.end(), uint8_t{255});
   std::fill(p.u.begin(), p.u.end(), uint8_t{128});
   std::fill(p.v.begin(), p.v.end(), uint8_t{128});
   return p;

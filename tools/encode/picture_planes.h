@@ -13,21 +13,35 @@ enum class PlaneCoding {
   kRgb,            // the planes hold R, G and B in that order (4:4:4 only)
 };
 
+// Rows of 8-bit RGB or RGBA pixels in the caller's memory.
+struct PixelRows {
+  const uint8_t* data = nullptr;
+  size_t stride = 0;  // bytes from one row to the next
+  uint32_t bytes_per_pixel = 4;  // 3 (R G B) or 4 (R G B A)
+  uint32_t width = 0;
+  uint32_t height = 0;
+
+  // The pixel at (x, y) with x and y clamped to the picture: the padding of
+  // the planes repeats the last column and row.
+  const uint8_t* Clamped(uint32_t x, uint32_t y) const;
+};
+
 // Picture size of the coded planes for an image of width x height: 4:2:0
 // rounds both up to even.
 [[nodiscard]] uint32_t PaddedSize(uint32_t size, bool chroma444);
 
-// Converts `rgba` (width x height pixels) into planes of the padded size; the
-// padding repeats the last column and row. 4:2:0 chroma is the rounded mean
+// Converts `pixels` into planes of the padded size; the padding repeats the
+// last column and row. 4:2:0 chroma is the rounded mean
 // of each 2 x 2 block, whose centre is where the decoder places the sample.
-[[nodiscard]] Planes ColourPlanes(std::span<const uint8_t> rgba, uint32_t width, uint32_t height,
-                                  bool chroma444, PlaneCoding coding);
+[[nodiscard]] Planes ColourPlanes(const PixelRows& pixels, bool chroma444, PlaneCoding coding);
 
-// The alpha bytes of `rgba` as the luma plane of a grey picture (chroma
+// The alpha bytes of `pixels` (4 bytes a pixel) as the luma plane of a grey picture (chroma
 // 128), padded as above: the decoder takes the alpha value from luma as it
 // is, so the plane uses the whole range 0 to 255.
-[[nodiscard]] Planes AlphaPlanes(std::span<const uint8_t> rgba, uint32_t width, uint32_t height,
-                                 bool chroma444);
+[[nodiscard]] Planes AlphaPlanes(const PixelRows& pixels, bool chroma444);
+
+// The alpha planes of a fully opaque picture of width x height.
+[[nodiscard]] Planes OpaquePlanes(uint32_t width, uint32_t height, bool chroma444);
 
 }  // namespace vellum::tools
 

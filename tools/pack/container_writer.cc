@@ -14,15 +14,19 @@ void PutLe(std::vector<uint8_t>* out, uint64_t value, int bytes) {
   }
 }
 
-void PutFrameRecord(std::vector<uint8_t>* out, std::span<const uint8_t> payload, bool with_delay,
-                    uint16_t delay) {
+void PutFrameRecordHead(std::vector<uint8_t>* out, size_t size, bool with_delay, uint16_t delay) {
   size_t fixed = with_delay ? kFrameWithDelaySize : kFrameFixedSize;
   PutLe(out, kFrameTag, 2);
   PutLe(out, fixed, 1);
-  PutLe(out, payload.size(), 4);
+  PutLe(out, size, 4);
   if (with_delay) {
     PutLe(out, delay, 2);
   }
+}
+
+void PutFrameRecord(std::vector<uint8_t>* out, std::span<const uint8_t> payload, bool with_delay,
+                    uint16_t delay) {
+  PutFrameRecordHead(out, payload.size(), with_delay, delay);
   out->insert(out->end(), payload.begin(), payload.end());
 }
 
@@ -110,8 +114,8 @@ bool Check(const PackImage& image, uint64_t* total, std::string* why) {
 
 }  // namespace
 
-uint32_t HeaderFlags(const PackImage& image) {
-  uint32_t flags = image.animated ? kFlagAnimated : static_cast<uint32_t>(image.frames.size());
+uint32_t HeaderFlags(const PackImage& image, size_t frame_count) {
+  uint32_t flags = image.animated ? kFlagAnimated : static_cast<uint32_t>(frame_count);
   if (image.alpha) {
     flags |= kFlagAlpha;
   }
@@ -127,28 +131,38 @@ uint32_t HeaderFlags(const PackImage& image) {
   return flags;
 }
 
-bool WriteContainer(const PackImage& image, std::vector<uint8_t>* out, std::string* why) {
-  uint64_t total = 0;
-  if (!Check(image, &total, why)) {
-    return false;
-  }
-  std::vector<uint8_t> file;
-  file.reserve(static_cast<size_t>(total));
-  file.insert(file.end(), std::begin(kMagic), std::end(kMagic));
+std::vector<uint8_t> FileHead(const PackImage& image, size_t frame_count) {
+  std::vector<uint8_t> file(std::begin(kMagic), std::end(kMagic));
   PutLe(&file, kHeaderTag, 2);
-  PutLe(&file, HeaderFlags(image), 3);
+  PutLe(&file, HeaderFlags(image, frame_count), 3);
   file.insert(file.end(), std::begin(kSync), std::end(kSync));
   PutLe(&file, image.width, 3);
   PutLe(&file, image.height, 3);
   file.push_back(kVersion);
   if (image.animated) {
-    PutLe(&file, image.frames.size(), 2);
+    PutLe(&file, frame_count, 2);
     PutLe(&file, image.colors.size(), 2);
     for (const auto& rgb : image.colors) {
       file.insert(file.end(), rgb.begin(), rgb.end());
     }
   }
   PutInfoRecords(&file, image, -1);
+  return file;
+}
+
+std::vector<uint8_t> FrameRecordHead(size_t size, bool with_delay, uint16_t delay) {
+  std::vector<uint8_t> head;
+  PutFrameRecordHead(&head, size, with_delay, delay);
+  return head;
+}
+
+bool WriteContainer(const PackImage& image, std::vector<uint8_t>* out, std::string* why) {
+  uint64_t total = 0;
+  if (!Check(image, &total, why)) {
+    return false;
+  }
+  std::vector<uint8_t> file = FileHead(image, image.frames.size());
+  file.reserve(static_cast<size_t>(total));
   for (size_t k = 0; k < image.frames.size(); ++k) {
     const PackFrame& f = image.frames[k];
     PutFrameRecord(&file, f.colour, image.animated, f.delay);

@@ -40,9 +40,18 @@ struct PackImage {
   std::vector<PackInfo> infos;  // in file order among records at the same place
 };
 
-// The header's 24-bit flags for `image`: flagsLow holds the frame count of a
-// still image and 0 for an animation.
-[[nodiscard]] uint32_t HeaderFlags(const PackImage& image);
+// The header's 24-bit flags for `image` of `frame_count` frames: flagsLow
+// holds the frame count of a still image and 0 for an animation.
+[[nodiscard]] uint32_t HeaderFlags(const PackImage& image, size_t frame_count);
+
+// The bytes that open the file of `image` with `frame_count` frames: the
+// magic, the image header (with the colour table) and the info records that
+// go right after it. image.frames is not read. Checks nothing.
+[[nodiscard]] std::vector<uint8_t> FileHead(const PackImage& image, size_t frame_count);
+
+// The fixed part of a frame record whose `size` bytes of HEVC follow it;
+// `with_delay` for the colour records of an animation.
+[[nodiscard]] std::vector<uint8_t> FrameRecordHead(size_t size, bool with_delay, uint16_t delay);
 
 // Writes the file for `image` to *out. Refuses, with a reason in *why, what
 // the decoder would reject or misread: sizes outside 1..65535, no frames or
