@@ -41,7 +41,7 @@ encoder_dir=${VELLUM_ENCODER_LIBRARY_DIR:-$build/tools}
 if [ -e "$encoder_dir/libvellumEncoder.so" ]; then
   export VELLUM_ENCODER_LIBRARY_DIR="$encoder_dir" VELLUM_ENCODER_BUILT=1
 else
-  unset VELLUM_ENCODER_LIBRARY_DIR
+  unset VELLUM_ENCODER_LIBRARY_DIR VELLUM_ENCODER_BUILT
 fi
 VELLUM_INCLUDE_DIR="$here/../include" VELLUM_LIBRARY_DIR="$build/src/api" VELLUM_WERROR=1 \
   "$venv/bin/python" -m pip install --quiet --no-index --no-build-isolation --no-deps \
