@@ -11,7 +11,7 @@ from PIL import Image, ImageCms, ImageDraw, ImageFilter
 import vellum
 import vellum.pillow
 from c_reference import CDecoder
-from conftest import _gradient, _with_alpha, tool_info
+from conftest import _animation, _gradient, _with_alpha, tool_info
 from test_metadata import XMP, exif_tiff, icc_profile
 from vellum import _metadata, _writer
 
@@ -174,6 +174,15 @@ def test_multi_frame_sources_are_written_frame_by_frame(tmp_path):
         assert source.tell() == 1  # put back where it was
         _, got, delays = read_back(save(source, lossless=True))
         assert got == [expected[1]] and delays == [0]
+    # A GIF with a transparent colour gives RGBA frames.
+    _animation(gif, (40, 30), 3, [50, 50, 50], transparent=True)
+    with Image.open(gif) as source:
+        expected = []
+        for k in range(source.n_frames):
+            source.seek(k)
+            expected.append(source.convert("RGBA").tobytes())
+        mode, got, _ = read_back(save(source, save_all=True, lossless=True))
+        assert mode == "RGBA" and got == expected
     # save_all of one frame is a still image.
     assert not vellum.open(save(frames[0], save_all=True)).is_animated
 
