@@ -2,7 +2,6 @@
 """Pillow writing VELLUM files, read back through the library's C interface."""
 import io
 import os
-import threading
 
 import numpy as np
 import pytest
@@ -11,7 +10,7 @@ from PIL import Image, ImageCms, ImageDraw, ImageFilter
 import vellum
 import vellum.pillow
 from c_reference import CDecoder
-from conftest import _animation, _gradient, _with_alpha, tool_info
+from conftest import _animation, _gradient, _with_alpha, run_in_threads, tool_info
 from test_metadata import XMP, exif_tiff, icc_profile
 from vellum import _metadata, _writer
 
@@ -265,23 +264,8 @@ def test_errors_name_the_reason():
 def test_threads_encode_in_parallel():
     pictures = [_with_alpha(_gradient((96, 64), k)) if k % 2 else _gradient((96, 64), k)
                 for k in range(4)]
-    results = [None] * len(pictures)
-    errors = []
-    start = threading.Barrier(len(pictures))
-
-    def work(i):
-        try:
-            start.wait()
-            results[i] = [save(pictures[i], lossless=True) for _ in range(3)]
-        except Exception as e:  # reported below
-            errors.append(e)
-
-    threads = [threading.Thread(target=work, args=(i,)) for i in range(len(pictures))]
-    for t in threads:
-        t.start()
-    for t in threads:
-        t.join()
-    assert not errors
+    results = run_in_threads(lambda i: [save(pictures[i], lossless=True) for _ in range(3)],
+                             len(pictures))
     for im, files in zip(pictures, results):
         for data in files:
             assert read_back(data)[1] == [im.tobytes()]
