@@ -19,11 +19,14 @@ struct Size2 {
 struct InfoArgs {
   std::vector<std::string> files;
   bool json = false;
+  size_t max_input = 0;  // bytes; set to kDefaultMaxInputBytes by the parser
 };
 
 struct DecodeArgs {
-  std::string file;
-  std::string output;
+  std::vector<std::string> files;  // several: each to its own file in the output directory
+  std::string output;              // a file, "-", or a directory
+  unsigned jobs = 0;               // inputs decoded at the same time; 0: one per core
+  size_t max_input = 0;            // bytes of one input; set to kDefaultMaxInputBytes by the parser
   int32_t frame = 0;
   bool all = false;
   std::optional<Size2> size;
@@ -98,6 +101,12 @@ struct Args {
 [[nodiscard]] bool ParseInfoArg(const std::string& text, InfoArg* info);     // TAG:FILE[@FRAME]
 [[nodiscard]] bool ParseColors(const std::string& text,
                                std::vector<std::array<uint8_t, 3>>* colors);  // R,G,B;R,G,B
+
+// Whether `output` names a directory: it ends in '/' or is an existing one.
+[[nodiscard]] bool IsDirectoryOutput(const std::string& output);
+
+// The extension of a file name in lower case ("" without one).
+[[nodiscard]] std::string Extension(const std::string& name);
 
 }  // namespace vellum::tools
 

@@ -16,7 +16,7 @@ struct CommandHelp {
 };
 
 const CommandHelp kCommands[] = {
-    {"info", R"(  vellum info FILE... [--json]
+    {"info", R"(  vellum info FILE... [--json] [--max-input BYTES]
       Print the image header (size, type, frame count, chroma layout, colour
       range, alpha plane, flags), each frame's delay and whether its records
       are complete in the file, the colour table and every additional-info
@@ -24,8 +24,8 @@ const CommandHelp kCommands[] = {
       array of them for several files) with the header's raw fields and a
       "schema" version.
 )"},
-    {"decode", R"(  vellum decode FILE -o OUT [--frame N | --all] [--size WxH | --fit N]
-                [--premultiplied | --raw FORMAT]
+    {"decode", R"(  vellum decode FILE... -o OUT [--frame N | --all] [--size WxH | --fit N]
+                [--premultiplied | --raw FORMAT] [-j N] [--max-input BYTES]
       Decode frame N (default 0) to the PNG file OUT: RGBA when the image has
       an alpha plane, RGB otherwise. --all decodes every frame in order to
       numbered files: -o f.png writes f-000.png, f-001.png, ... --size scales
@@ -36,6 +36,10 @@ const CommandHelp kCommands[] = {
       rgba, bgra or rgba-premultiplied; yuv is planar, Y then U then V
       (I420 at the size rounded up to even for 4:2:0). -o - writes to
       standard output (one frame).
+      With several FILEs, or OUT a directory (DIR/, created if missing), each
+      FILE is decoded to DIR/NAME.png (DIR/NAME.FORMAT with --raw), -j N at
+      a time (default: one per core); a file that fails is reported and the
+      others go on, and a summary line ends the run.
 )"},
     {"pack", R"(  vellum pack -o OUT --size WxH --frame STREAM[:DELAY] [--frame ...]
               [--alpha STREAM ...] [--animated] [--chroma444] [--full-range]
@@ -79,6 +83,13 @@ const char* const kTail = R"(
 Standard input and output: "-" as a FILE or INPUT reads standard input;
 -o - writes the data to standard output and everything else the tool or the
 decoder library prints to standard error.
+
+Files: an output is written to a temporary file beside it and renamed into
+place when complete, so a failed write leaves an existing OUT as it was; an
+output that is one of the inputs is refused. An output's extension, when it
+has one, names what is written (.png, .vlm; no image extension for --raw).
+info and decode read FILEs of up to --max-input BYTES (default 1073741824,
+at most 2147483647) and refuse any other kind of file after its first bytes.
 
 Exit status: 0 on success; the decoder's result code (2 ERR_INVALID,
 3 ERR_CORRUPT, 4 ERR_UNSUPPORTED, 5 ERR_DECODE, 7 ERR_SHORT_DATA,
