@@ -52,7 +52,7 @@ bool StartsWith(const jpeg_marker_struct* m, const void* prefix, size_t size) {
 }
 
 // EXIF, XMP and ICC from the saved APP1 and APP2 markers.
-void CollectMetadata(const jpeg_decompress_struct& info, PictureMetadata* metadata) {
+void CollectMetadata(const jpeg_decompress_struct& info, SourceMetadata* metadata) {
   std::map<int, std::vector<uint8_t>> icc_chunks;
   int icc_count = 0;
   bool icc_bad = false;
@@ -97,7 +97,7 @@ void CollectMetadata(const jpeg_decompress_struct& info, PictureMetadata* metada
 struct Target {
   const ReadLimits* limits;
   SourceFrame* frame;
-  PictureMetadata* metadata;
+  SourceMetadata* metadata;
   uint32_t* width;
   uint32_t* height;
   std::string* why;
@@ -168,7 +168,7 @@ bool LooksLikeJpeg(std::span<const uint8_t> data) {
 }
 
 bool ReadJpegPicture(std::span<const uint8_t> data, const ReadLimits& limits, uint32_t* width,
-                     uint32_t* height, SourceFrame* frame, PictureMetadata* metadata,
+                     uint32_t* height, SourceFrame* frame, SourceMetadata* metadata,
                      std::string* why) {
   ErrorManager errors{};
   Target target{&limits, frame, metadata, width, height, why};

@@ -16,7 +16,7 @@ namespace vellum::tools {
 // decoded, so a size the header only claims costs no memory.
 [[nodiscard]] bool ReadJpegPicture(std::span<const uint8_t> data, const ReadLimits& limits,
                                    uint32_t* width, uint32_t* height, SourceFrame* frame,
-                                   PictureMetadata* metadata, std::string* why);
+                                   SourceMetadata* metadata, std::string* why);
 
 }  // namespace vellum::tools
 

@@ -106,7 +106,7 @@ bool ReadEnd(png_structp png, png_infop info) {
   return true;
 }
 
-void CollectMetadata(png_structp png, png_infop info, PictureMetadata* metadata) {
+void CollectMetadata(png_structp png, png_infop info, SourceMetadata* metadata) {
   png_bytep exif = nullptr;
   png_uint_32 exif_size = 0;
   if (png_get_eXIf_1(png, info, &exif_size, &exif) != 0 && exif != nullptr && exif_size > 0) {
@@ -141,7 +141,7 @@ bool LooksLikePng(std::span<const uint8_t> data) {
 }
 
 bool ReadPngPicture(std::span<const uint8_t> data, const ReadLimits& limits, uint32_t* width,
-                    uint32_t* height, SourceFrame* frame, PictureMetadata* metadata,
+                    uint32_t* height, SourceFrame* frame, SourceMetadata* metadata,
                     std::string* why) {
   MemoryReader reader{data.data(), data.size(), 0, "not a PNG file"};
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &reader, OnError, OnWarning);

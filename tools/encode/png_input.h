@@ -19,7 +19,7 @@ namespace vellum::tools {
 // its compressed data is too short for its claimed size.
 [[nodiscard]] bool ReadPngPicture(std::span<const uint8_t> data, const ReadLimits& limits,
                                   uint32_t* width, uint32_t* height, SourceFrame* frame,
-                                  PictureMetadata* metadata, std::string* why);
+                                  SourceMetadata* metadata, std::string* why);
 
 }  // namespace vellum::tools
 

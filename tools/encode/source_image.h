@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "encode/picture_metadata.h"
+#include "encode/source_metadata.h"
 
 namespace vellum::tools {
 
@@ -58,7 +58,7 @@ struct SourceInfo {
   bool yuv444 = false;
   bool yuv_full_range = false;
   std::vector<std::array<uint8_t, 3>> palette;  // a GIF's global colour table
-  PictureMetadata metadata;
+  SourceMetadata metadata;
   // What was done to the input on its way, for the report line (e.g. "EXIF
   // orientation 6 applied").
   std::vector<std::string> notes;

@@ -38,7 +38,7 @@ class PictureList : public FrameSource {
   }
 
  private:
-  bool Load(size_t k, SourceFrame* frame, PictureMetadata* metadata, int* orientation,
+  bool Load(size_t k, SourceFrame* frame, SourceMetadata* metadata, int* orientation,
             std::string* why);
 
   std::vector<std::string> files_;
@@ -49,7 +49,7 @@ class PictureList : public FrameSource {
   size_t next_ = 0;
 };
 
-bool PictureList::Load(size_t k, SourceFrame* frame, PictureMetadata* metadata,
+bool PictureList::Load(size_t k, SourceFrame* frame, SourceMetadata* metadata,
                        int* orientation, std::string* why) {
   std::vector<uint8_t> bytes;
   const std::vector<uint8_t>* data = &bytes;
@@ -86,7 +86,7 @@ bool PictureList::Open(std::string* failed, std::string* why) {
   for (size_t k = 0; k < files_.size(); ++k) {
     *failed = files_[k];
     SourceFrame frame;
-    PictureMetadata metadata;
+    SourceMetadata metadata;
     int orientation = 1;
     if (!Load(k, &frame, &metadata, &orientation, why)) {
       return false;
@@ -120,7 +120,7 @@ bool PictureList::Next(SourceFrame* frame, std::string* why) {
     *frame = single_;
     return true;
   }
-  PictureMetadata metadata;
+  SourceMetadata metadata;
   int orientation = 1;
   return Load(k, frame, &metadata, &orientation, why);
 }
@@ -132,7 +132,7 @@ std::string ErrnoText(const char* what) {
 }  // namespace
 
 bool ReadPicture(std::span<const uint8_t> data, const ReadLimits& limits, SourceKind* kind,
-                 uint32_t* width, uint32_t* height, SourceFrame* frame, PictureMetadata* metadata,
+                 uint32_t* width, uint32_t* height, SourceFrame* frame, SourceMetadata* metadata,
                  int* orientation, std::string* why) {
   bool ok = false;
   if (LooksLikePng(data)) {

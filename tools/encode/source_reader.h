@@ -23,7 +23,7 @@ namespace vellum::tools {
 // fuzz harness's and the list reader's way in).
 [[nodiscard]] bool ReadPicture(std::span<const uint8_t> data, const ReadLimits& limits,
                                SourceKind* kind, uint32_t* width, uint32_t* height,
-                               SourceFrame* frame, PictureMetadata* metadata, int* orientation,
+                               SourceFrame* frame, SourceMetadata* metadata, int* orientation,
                                std::string* why);
 
 }  // namespace vellum::tools

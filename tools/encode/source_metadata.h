@@ -1,8 +1,8 @@
 // Copyright (c) 2026, the vellumDecoder developers. BSD 2-Clause licence.
 // The metadata an input picture carries, as `vellum encode` keeps it: EXIF,
 // XMP and the ICC profile, and the EXIF orientation the pixels are turned by.
-#ifndef VELLUM_TOOLS_ENCODE_PICTURE_METADATA_H_
-#define VELLUM_TOOLS_ENCODE_PICTURE_METADATA_H_
+#ifndef VELLUM_TOOLS_ENCODE_SOURCE_METADATA_H_
+#define VELLUM_TOOLS_ENCODE_SOURCE_METADATA_H_
 
 #include <cstdint>
 #include <string>
@@ -10,7 +10,7 @@
 
 namespace vellum::tools {
 
-struct PictureMetadata {
+struct SourceMetadata {
   std::vector<uint8_t> exif;  // TIFF structure from "II*\0" or "MM\0*"
   std::vector<uint8_t> xmp;   // the XMP packet
   std::vector<uint8_t> icc;   // the ICC profile
@@ -33,4 +33,4 @@ void ClearXmpOrientation(std::vector<uint8_t>* xmp);
 
 }  // namespace vellum::tools
 
-#endif  // VELLUM_TOOLS_ENCODE_PICTURE_METADATA_H_
+#endif  // VELLUM_TOOLS_ENCODE_SOURCE_METADATA_H_

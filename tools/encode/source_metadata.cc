@@ -3,7 +3,7 @@
 // "MM\0*" big-endian, then the offset of IFD0), IFD0's entry count, and
 // 12-byte entries of tag, type, count and value; Orientation is one SHORT
 // held in the first two bytes of the value field.
-#include "encode/picture_metadata.h"
+#include "encode/source_metadata.h"
 
 #include <cstring>
 #include <string_view>
