@@ -36,11 +36,13 @@ void OnError(j_common_ptr info) {
   std::longjmp(e->jump, 1);
 }
 
-// Warnings are ignored but one: data that ends before the picture, which
-// libjpeg would fill with grey.
+// Warnings are ignored but two: data that ends before the picture, at the
+// file's end or at a marker inside a scan, which libjpeg would fill with
+// grey.
 void OnMessage(j_common_ptr info, int level) {
   auto* e = reinterpret_cast<ErrorManager*>(info->err);
-  if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) {
+  int code = info->err->msg_code;
+  if (level < 0 && (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER)) {
     e->truncated = true;
     std::snprintf(e->message, sizeof e->message, "the file ends before the picture does");
     std::longjmp(e->jump, 1);

@@ -22,6 +22,7 @@ struct MemoryReader {
   size_t size;
   size_t pos;
   char message[160];
+  char icc_warning[160];  // why libpng left the iCCP chunk out
 };
 
 void ReadFromMemory(png_structp png, png_bytep out, png_size_t length) {
@@ -39,7 +40,12 @@ void OnError(png_structp png, png_const_charp message) {
   png_longjmp(png, 1);
 }
 
-void OnWarning(png_structp, png_const_charp) {}
+void OnWarning(png_structp png, png_const_charp message) {
+  auto* r = static_cast<MemoryReader*>(png_get_error_ptr(png));
+  if (std::strncmp(message, "iCCP", 4) == 0 && r->icc_warning[0] == 0) {
+    std::snprintf(r->icc_warning, sizeof r->icc_warning, "%s", message);
+  }
+}
 
 // The sum of the IDAT chunks' lengths, walking the chunks from the signature.
 uint64_t IdatBytes(std::span<const uint8_t> data) {
@@ -106,7 +112,8 @@ bool ReadEnd(png_structp png, png_infop info) {
   return true;
 }
 
-void CollectMetadata(png_structp png, png_infop info, SourceMetadata* metadata) {
+void CollectMetadata(png_structp png, png_infop info, const char* icc_warning,
+                     SourceMetadata* metadata) {
   png_bytep exif = nullptr;
   png_uint_32 exif_size = 0;
   if (png_get_eXIf_1(png, info, &exif_size, &exif) != 0 && exif != nullptr && exif_size > 0) {
@@ -131,6 +138,9 @@ void CollectMetadata(png_structp png, png_infop info, SourceMetadata* metadata) 
   if (png_get_iCCP(png, info, &name, &compression, &profile, &profile_size) != 0 &&
       profile != nullptr && profile_size > 0) {
     metadata->icc.assign(profile, profile + profile_size);
+  } else if (icc_warning[0] != 0) {
+    metadata->lost.push_back(std::string("ICC profile not kept: libpng refused it (") +
+                             icc_warning + ")");
   }
 }
 
@@ -143,7 +153,7 @@ bool LooksLikePng(std::span<const uint8_t> data) {
 bool ReadPngPicture(std::span<const uint8_t> data, const ReadLimits& limits, uint32_t* width,
                     uint32_t* height, SourceFrame* frame, SourceMetadata* metadata,
                     std::string* why) {
-  MemoryReader reader{data.data(), data.size(), 0, "not a PNG file"};
+  MemoryReader reader{data.data(), data.size(), 0, "not a PNG file", ""};
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &reader, OnError, OnWarning);
   if (png == nullptr) {
     *why = "out of memory for the PNG reader";
@@ -192,7 +202,7 @@ bool ReadPngPicture(std::span<const uint8_t> data, const ReadLimits& limits, uin
   }
   ok = ok && ReadEnd(png, info);
   if (ok) {
-    CollectMetadata(png, info, metadata);
+    CollectMetadata(png, info, reader.icc_warning, metadata);
   }
   if (!ok) {
     return refuse(std::string("not a readable PNG file: ") + reader.message);
