@@ -397,6 +397,79 @@ class Failures(unittest.TestCase):
         self.assertEqual(seen, want + want[:1])
 
 
+def with_records(data, records):
+    """photo.vlm's bytes with (tag, body) records right after its 21-byte
+    image header, where a picture's metadata goes; a frame's payload offset
+    counts from its own record, so the file stays valid."""
+    body = b"".join(struct.pack("<HH", tag, len(b)) + b for tag, b in records)
+    return data[:21] + body + data[21:]
+
+
+def exif_with_orientation(value):
+    """A big-endian EXIF TIFF structure with one entry, the Orientation."""
+    return (b"MM\0*" + struct.pack(">IH", 8, 1) + struct.pack(">HHIHH", 0x0112, 3, 1, value, 0)
+            + bytes(4))
+
+
+class Metadata(unittest.TestCase):
+    ICC = bytes(range(256)) * 3  # the loader hands the profile on as it is
+
+    def test_profile_and_orientation_become_options(self):
+        photo = read(sample("photo"))
+        data = with_records(photo, [(0x4578, exif_with_orientation(6)), (0x584D, b"<x/>"),
+                                    (0x4943, self.ICC)])
+        with tempfile.TemporaryDirectory() as tmp:
+            path = os.path.join(tmp, "meta.vlm")
+            with open(path, "wb") as f:
+                f.write(data)
+            loaded = [GdkPixbuf.Pixbuf.new_from_file(path)]
+        for chunks in (one_byte(data), random_chunks(data, 5)):
+            loaded.append(Feed(data, chunks, by_type=True).loader.get_pixbuf())
+        for pixbuf in loaded:
+            self.assertEqual(GLib.base64_decode(pixbuf.get_option("icc-profile")), self.ICC)
+            self.assertEqual(pixbuf.get_option("orientation"), "6")
+            self.assertEqual(pixels(pixbuf), reference(sample("photo"), False))
+        # gdk-pixbuf turns the picture as the orientation says.
+        turned = loaded[0].apply_embedded_orientation()
+        self.assertEqual((turned.get_width(), turned.get_height()), (240, 320))
+
+    def test_no_metadata_no_options(self):
+        pixbuf = GdkPixbuf.Pixbuf.new_from_file(sample("photo"))
+        self.assertIsNone(pixbuf.get_option("icc-profile"))
+        self.assertIsNone(pixbuf.get_option("orientation"))
+
+
+class SizeLimit(unittest.TestCase):
+    def claim(self, width, height):
+        photo = read(sample("photo"))
+        return photo[:14] + struct.pack("<I", width)[:3] + struct.pack("<I", height)[:3] + photo[20:]
+
+    def error(self, data):
+        with self.assertRaises(GLib.Error) as caught:
+            Feed(data, [len(data)], by_type=True)
+        return caught.exception.message
+
+    def test_limit_is_16384_squared_and_named(self):
+        # At the limit the header passes (the picture then fails to decode,
+        # being 320 x 240); one pixel row more is refused by the limit.
+        self.assertNotIn("limit", self.error(self.claim(16384, 16384)))
+        message = self.error(self.claim(16384, 16385))
+        self.assertIn("limit of 268435456 pixels (VELLUM_PIXBUF_MAX_PIXELS raises it)", message)
+
+    def test_environment_variable_sets_the_limit(self):
+        photo = read(sample("photo"))
+        try:
+            os.environ["VELLUM_PIXBUF_MAX_PIXELS"] = str(320 * 240 - 1)
+            self.assertIn("limit of 76799 pixels", self.error(photo))
+            os.environ["VELLUM_PIXBUF_MAX_PIXELS"] = str(320 * 240)
+            loaded = Feed(photo, [len(photo)], by_type=True).loader.get_pixbuf()
+            self.assertEqual(pixels(loaded), reference(sample("photo"), False))
+            os.environ["VELLUM_PIXBUF_MAX_PIXELS"] = str(16384 * 16385)
+            self.assertNotIn("limit", self.error(self.claim(16384, 16385)))
+        finally:
+            del os.environ["VELLUM_PIXBUF_MAX_PIXELS"]
+
+
 def main():
     global VELLUM, SAMPLES, ENV, ANIMATION_FRAMES
     VELLUM, SAMPLES, ENV = sys.argv[1], sys.argv[2], sys.argv[3]

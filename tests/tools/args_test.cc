@@ -38,8 +38,16 @@ TEST(ParseArgs, AcceptsEveryCommandForm) {
          EXPECT_EQ(a.info.files, (std::vector<std::string>{"a.vlm", "b.vlm"}));
        }},
       {{"decode", "a.vlm", "-o", "-"}, [](const Args& a) { EXPECT_EQ(a.decode.output, "-"); }},
-      {{"decode", "a.vlm", "-o", "x.JPG", "--raw", "rgb24"},
-       [](const Args& a) { EXPECT_EQ(a.decode.output, "x.JPG"); }},
+      {{"decode", "a.vlm", "-o", "x.RGB", "--raw", "rgb24"},
+       [](const Args& a) { EXPECT_EQ(a.decode.output, "x.RGB"); }},
+      {{"decode", "a.vlm", "b.vlm", "-o", "out/", "-j", "3", "--max-input", "99"},
+       [](const Args& a) {
+         EXPECT_EQ(a.decode.files, (std::vector<std::string>{"a.vlm", "b.vlm"}));
+         EXPECT_EQ(a.decode.jobs, 3u);
+         EXPECT_EQ(a.decode.max_input, 99u);
+       }},
+      {{"info", "a.vlm"},
+       [](const Args& a) { EXPECT_EQ(a.info.max_input, size_t{1} << 30); }},
       {{"decode", "a.vlm", "--help"},
        [](const Args& a) {
          EXPECT_EQ(a.command, Command::kHelp);
@@ -66,7 +74,7 @@ TEST(ParseArgs, AcceptsEveryCommandForm) {
        }},
       {{"decode", "--frame=7", "--size", "33x1", "a.vlm", "--output=x.png", "--premultiplied"},
        [](const Args& a) {
-         EXPECT_EQ(a.decode.file, "a.vlm");
+         EXPECT_EQ(a.decode.files, std::vector<std::string>{"a.vlm"});
          EXPECT_EQ(a.decode.frame, 7);
          ASSERT_TRUE(a.decode.size.has_value());
          EXPECT_EQ(a.decode.size->width, 33u);
@@ -175,6 +183,13 @@ TEST(ParseArgs, RejectsUsageErrorsWithAReason) {
       {{"pack", "-o", "o", "--size", "8x8", "--frame", ":5"}, "is not STREAM[:DELAY]"},
       {{"pack", "-o", "o", "--size", "8x8", "--frame", "f.hevc:abc"}, "bad delay \"abc\""},
       {{"decode", "a.vlm", "-o", "x.jpg"}, "decode writes PNG, not .jpg"},
+      {{"decode", "a.vlm", "-o", "x.JPG", "--raw", "rgb24"}, "raw pixels, not .jpg"},
+      {{"decode", "a.vlm", "-o", "x.png", "--raw", "rgba"}, "raw pixels, not .png"},
+      {{"pack", "-o", "o.webp", "--size", "8x8", "--frame", "f"}, "pack writes VELLUM, not .webp"},
+      {{"encode", "a.png", "-o", "t.webp"}, "encode writes VELLUM, not .webp"},
+      {{"decode", "a.vlm", "b.vlm", "-o", "x.png"}, "several inputs are decoded into a directory"},
+      {{"decode", "a.vlm", "-o", "d/", "-j", "0"}, "is not a number of jobs"},
+      {{"info", "--max-input", "2147483648", "a"}, "is not a number of bytes"},
       {{"decode", "a.vlm", "-o", "-", "--all"}, "-o - takes one frame"},
       {{"encode", "a.png"}, "encode needs -o OUT"},
       {{"encode", "-o", "x.vlm"}, "encode needs an INPUT"},

@@ -36,7 +36,7 @@ def sample(name):
 
 class InfoJson(unittest.TestCase):
     def check_common(self, j, path, width, height, image_type, frames):
-        self.assertEqual(j["schema"], 1)
+        self.assertEqual(j["schema"], 2)
         self.assertEqual(j["file"], path)
         self.assertEqual(j["fileSize"], os.path.getsize(path))
         self.assertEqual((j["width"], j["height"]), (width, height))
@@ -50,7 +50,9 @@ class InfoJson(unittest.TestCase):
         self.assertEqual(j["incompleteResult"], "OK")
         self.assertEqual([f["index"] for f in j["frames"]], list(range(frames)))
         self.assertTrue(all(f["complete"] for f in j["frames"]))
-        self.assertTrue(all(f["colourBytes"] > 0 for f in j["frames"]))
+        self.assertTrue(all(f["colorBytes"] > 0 for f in j["frames"]))
+        # One spelling throughout: US, as in colorCount.
+        self.assertNotIn("colour", json.dumps(j).lower().replace(ANIMATION_TEXT.lower(), ""))
         self.assertEqual(j["segments"]["status"], "complete")
         self.assertEqual(j["segments"]["endOffset"], j["fileSize"])
 
@@ -94,6 +96,29 @@ class InfoJson(unittest.TestCase):
         self.assertEqual(record["text"], ANIMATION_TEXT)
         # Placed after the last frame: the record ends the file.
         self.assertEqual(record["offset"] + 4 + record["length"], j["fileSize"])
+
+    def test_metadata_records(self):
+        # EXIF (big-endian, orientation 8), XMP and an ICC profile put right
+        # after photo.vlm's 21-byte header; the frame's payload offset counts
+        # from its own record, so the file stays valid.
+        exif = (b"MM\0*" + (8).to_bytes(4, "big") + (1).to_bytes(2, "big")
+                + bytes.fromhex("0112 0003 00000001 0008 0000") + bytes(4))
+        xmp = b"<x:xmpmeta xmlns:x='adobe:ns:meta/'/>"
+        icc = bytes(132)
+        records = b"".join(tag.to_bytes(2, "little") + len(body).to_bytes(2, "little") + body
+                           for tag, body in [(0x4578, exif), (0x584D, xmp), (0x4943, icc)])
+        data = pathlib.Path(sample("photo")).read_bytes()
+        with tempfile.TemporaryDirectory() as tmp:
+            path = os.path.join(tmp, "meta.vlm")
+            pathlib.Path(path).write_bytes(data[:21] + records + data[21:])
+            j = info_json(path)
+        self.assertEqual(j["exif"], {"bytes": len(exif), "orientation": 8})
+        self.assertEqual(j["xmp"], {"bytes": len(xmp)})
+        self.assertEqual(j["iccProfile"], {"bytes": 132})
+        self.assertEqual([r.get("name") for r in j["infoRecords"]],
+                         ["exif", "xmp", "icc profile", None])
+        plain = info_json(sample("photo"))
+        self.assertFalse({"exif", "xmp", "iccProfile"} & plain.keys())
 
     def test_partly_received_file(self):
         with tempfile.TemporaryDirectory() as tmp:

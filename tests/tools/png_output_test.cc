@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "metadata_fixtures.h"
 #include "png_read.h"
 
 namespace vellum::tools {
@@ -27,7 +28,9 @@ TEST(WritePng, PixelsReadBackUnchanged) {
     }
     std::string path = TempPath("rw.png");
     std::string why;
-    ASSERT_TRUE(WritePng(path, pixels, c.w, c.h, c.channels, &why)) << why;
+    std::string left_out;
+    ASSERT_TRUE(WritePng(path, pixels, c.w, c.h, c.channels, {}, &left_out, &why)) << why;
+    EXPECT_EQ(left_out, "");
     testing::PngPixels png;
     ASSERT_TRUE(testing::ReadPng(path, &png, &why)) << why;
     EXPECT_EQ(png.width, c.w);
@@ -38,12 +41,54 @@ TEST(WritePng, PixelsReadBackUnchanged) {
   }
 }
 
+TEST(WritePng, CarriesTheMetadataOrNamesWhatItLeftOut) {
+  const std::vector<uint8_t> rgb_profile = testing::TinyIccProfile("RGB ");
+  const std::vector<uint8_t> grey_profile = testing::TinyIccProfile("GRAY");
+  const std::vector<uint8_t> exif = testing::ExifWithOrientation(6, true);
+  const std::vector<uint8_t> not_exif = {'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 42, 0};
+  const std::string xmp = "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"/>";
+  const std::span<const uint8_t> xmp_bytes(reinterpret_cast<const uint8_t*>(xmp.data()),
+                                           xmp.size());
+  struct Case {
+    const char* name;
+    PngMetadata metadata;
+    bool icc_kept, exif_kept;
+    const char* left_out;
+  };
+  const Case cases[] = {
+      {"all three", {rgb_profile, exif, xmp_bytes}, true, true, ""},
+      {"grey profile on RGB", {grey_profile, exif, {}}, false, true, "the ICC profile ("},
+      {"exif with its JPEG prefix", {rgb_profile, not_exif, {}}, true, false,
+       "the EXIF (not a TIFF structure)"},
+  };
+  const std::vector<uint8_t> pixels(4 * 3 * 2, 0x80);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string path = TempPath("meta.png");
+    std::string why;
+    std::string left_out;
+    ASSERT_TRUE(WritePng(path, pixels, 4, 2, 3, c.metadata, &left_out, &why)) << why;
+    EXPECT_EQ(left_out.rfind(c.left_out, 0), 0u) << left_out;
+    EXPECT_EQ(left_out.empty(), *c.left_out == '\0') << left_out;
+    testing::PngMetadataChunks chunks;
+    ASSERT_TRUE(testing::ReadPngMetadata(path, &chunks, &why)) << why;
+    EXPECT_EQ(chunks.icc, c.icc_kept ? rgb_profile : std::vector<uint8_t>{});
+    EXPECT_EQ(chunks.exif, c.exif_kept ? exif : std::vector<uint8_t>{});
+    EXPECT_EQ(chunks.xmp, c.metadata.xmp.empty() ? "" : xmp);
+    testing::PngPixels png;
+    ASSERT_TRUE(testing::ReadPng(path, &png, &why)) << why;
+    EXPECT_EQ(png.pixels, pixels);
+    unlink(path.c_str());
+  }
+}
+
 TEST(WritePng, ReportsFilesThatCannotBeCreated) {
   std::vector<uint8_t> pixels(3);
   std::string why;
-  EXPECT_FALSE(WritePng("/nonexistent-dir/x.png", pixels, 1, 1, 3, &why));
+  std::string left_out;
+  EXPECT_FALSE(WritePng("/nonexistent-dir/x.png", pixels, 1, 1, 3, {}, &left_out, &why));
   EXPECT_NE(why.find("No such file or directory"), std::string::npos) << why;
-  EXPECT_FALSE(WritePng(TempPath("small.png"), pixels, 2, 1, 3, &why));
+  EXPECT_FALSE(WritePng(TempPath("small.png"), pixels, 2, 1, 3, {}, &left_out, &why));
   EXPECT_NE(why.find("does not match"), std::string::npos) << why;
 }
 

@@ -60,7 +60,7 @@ TEST(ToolErrors, FailuresPrintOneLineWithTheResultName) {
        [](auto& f) { f[0] = 'X'; },
        {"info", "FILE"},
        3,
-       "cannot read the image header: the data is malformed (ERR_CORRUPT)"},
+       "not a VELLUM file"},
       {"wrong sync byte",
        &photo,
        [](auto& f) { f[11] = 0; },

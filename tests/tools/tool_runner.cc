@@ -70,7 +70,8 @@ Scratch& TheScratch() {
 
 }  // namespace
 
-ToolRun RunTool(const std::vector<std::string>& args, const std::string& stdin_path) {
+ToolRun RunTool(const std::vector<std::string>& args, const std::string& stdin_path,
+                uint64_t file_size_limit) {
   std::string dir = ScratchDir();
   std::string out_path = dir + "/stdout";
   std::string err_path = dir + "/stderr";
@@ -98,7 +99,19 @@ ToolRun RunTool(const std::vector<std::string>& args, const std::string& stdin_p
   envp.push_back(nullptr);
   pid_t pid = 0;
   ToolRun run;
+  // The child inherits the limit it is spawned under; this process gets its
+  // own back straight after.
+  struct rlimit kept {};
+  getrlimit(RLIMIT_FSIZE, &kept);
+  if (file_size_limit > 0) {
+    struct rlimit limited = kept;
+    limited.rlim_cur = file_size_limit;
+    setrlimit(RLIMIT_FSIZE, &limited);
+  }
   int rc = posix_spawn(&pid, VELLUM_TOOL_PATH, &actions, nullptr, argv.data(), envp.data());
+  if (file_size_limit > 0) {
+    setrlimit(RLIMIT_FSIZE, &kept);
+  }
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) {
     run.err = std::string("posix_spawn: ") + std::strerror(rc);

@@ -23,7 +23,9 @@ struct ToolRun {
 
 // Runs the tool with `args` and waits for it; its standard output and error
 // are captured whole. Standard input reads `stdin_path` when one is given.
-ToolRun RunTool(const std::vector<std::string>& args, const std::string& stdin_path = "");
+// A `file_size_limit` above 0 runs it under that limit (bytes, as ulimit -f).
+ToolRun RunTool(const std::vector<std::string>& args, const std::string& stdin_path = "",
+                uint64_t file_size_limit = 0);
 
 // A fresh directory for one test's files, removed with its contents when the
 // process ends.

@@ -6,6 +6,9 @@
 #include <cstring>
 #include <functional>
 
+#include <sys/stat.h>
+
+#include "cli/file_io.h"
 #include "cli/output_format.h"
 
 namespace vellum::tools {
@@ -148,17 +151,21 @@ Option ColorsOption(std::function<void(const std::vector<std::array<uint8_t, 3>>
                 "R,G,B;R,G,B;... (0 to 255 each, up to 256 entries)"};
 }
 
-bool OneFile(const std::vector<std::string>& positional, std::string* file, std::string* why) {
-  if (positional.size() != 1) {
-    *why = positional.empty() ? "missing input FILE" : "more than one input file: " + positional[1];
-    return false;
-  }
-  *file = positional[0];
-  return true;
+
+// --max-input BYTES: the largest input accepted, up to what the decoder takes.
+Option MaxInputOption(size_t* target) {
+  *target = kDefaultMaxInputBytes;
+  return Option{"--max-input", nullptr, true,
+                [target](const std::string& v) {
+                  uint64_t n = 0;
+                  return ParseNumber(v, kMaxInputBytes, &n) && n > 0 &&
+                         ((*target = static_cast<size_t>(n)), true);
+                },
+                "a number of bytes (1 to 2147483647)"};
 }
 
 bool ParseInfo(int argc, const char* const* argv, InfoArgs* a, std::string* why) {
-  std::vector<Option> options = {Flag("--json", &a->json)};
+  std::vector<Option> options = {Flag("--json", &a->json), MaxInputOption(&a->max_input)};
   if (!ParseOptions(argc, argv, 2, options, &a->files, why)) {
     return false;
   }
@@ -169,18 +176,43 @@ bool ParseInfo(int argc, const char* const* argv, InfoArgs* a, std::string* why)
   return true;
 }
 
-// The extension of a file name in lower case ("" without one).
-std::string Extension(const std::string& name) {
-  size_t slash = name.rfind('/');
-  size_t dot = name.rfind('.');
-  if (dot == std::string::npos || dot == 0 || (slash != std::string::npos && dot < slash + 2)) {
-    return "";
+// Extensions that name an image format: a raw output may not carry one.
+constexpr const char* kImageExtensions[] = {"png", "vlm",  "jpg", "jpeg", "gif", "webp", "avif",
+                                            "heic", "heif", "bmp", "tif",  "tiff", "y4m"};
+
+// An output named for a format must be named for the one written: `wanted`
+// ("png", "vlm"), or for a raw output (wanted null) none of the image
+// formats'. An output without an extension, standard output and a directory
+// pass.
+bool CheckOutputName(const std::string& output, const char* wanted, const char* writes,
+                     const char* hint, std::string* why) {
+  std::string ext = Extension(output);
+  if (ext.empty() || output == "-" || IsDirectoryOutput(output)) {
+    return true;
   }
-  std::string ext = name.substr(dot + 1);
-  for (char& c : ext) {
-    c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  bool refused = false;
+  if (wanted != nullptr) {
+    refused = ext != wanted;
+  } else {
+    for (const char* image : kImageExtensions) {
+      refused = refused || ext == image;
+    }
   }
-  return ext;
+  if (refused) {
+    *why = std::string(writes) + ", not ." + ext + ": " + hint;
+  }
+  return !refused;
+}
+
+// -j / --jobs N: how many inputs are converted at the same time.
+Option JobsOption(unsigned* target) {
+  return Option{"--jobs", "-j", true,
+                [target](const std::string& v) {
+                  uint64_t n = 0;
+                  return ParseNumber(v, 1024, &n) && n > 0 &&
+                         ((*target = static_cast<unsigned>(n)), true);
+                },
+                "a number of jobs (1 to 1024)"};
 }
 
 bool ParseDecode(int argc, const char* const* argv, DecodeArgs* a, std::string* why) {
@@ -211,10 +243,14 @@ bool ParseDecode(int argc, const char* const* argv, DecodeArgs* a, std::string* 
       {"--raw", nullptr, true,
        [a](const std::string& v) { return (a->raw_format = RawFormatByName(v)).has_value(); },
        "a raw format (yuv, rgb24, bgr24, rgba, bgra, rgba-premultiplied)"},
+      JobsOption(&a->jobs),
+      MaxInputOption(&a->max_input),
   };
-  std::vector<std::string> positional;
-  if (!ParseOptions(argc, argv, 2, options, &positional, why) ||
-      !OneFile(positional, &a->file, why)) {
+  if (!ParseOptions(argc, argv, 2, options, &a->files, why)) {
+    return false;
+  }
+  if (a->files.empty()) {
+    *why = "missing input FILE";
     return false;
   }
   if (a->output.empty()) {
@@ -237,11 +273,15 @@ bool ParseDecode(int argc, const char* const* argv, DecodeArgs* a, std::string* 
     *why = "--all writes one file per frame; -o - takes one frame";
     return false;
   }
-  if (std::string ext = Extension(a->output); !a->raw_format && !ext.empty() && ext != "png") {
-    *why = "decode writes PNG, not ." + ext + ": name the output .png, or use --raw FORMAT";
+  if (a->files.size() > 1 && !IsDirectoryOutput(a->output)) {
+    *why = "several inputs are decoded into a directory: -o DIR/ (" + a->output +
+           " is not a directory)";
     return false;
   }
-  return true;
+  return a->raw_format ? CheckOutputName(a->output, nullptr, "--raw writes raw pixels",
+                                         "name the output without an image extension", why)
+                       : CheckOutputName(a->output, "png", "decode writes PNG",
+                                         "name the output .png, or use --raw FORMAT", why);
 }
 
 bool ParsePack(int argc, const char* const* argv, PackArgs* a, std::string* why) {
@@ -294,7 +334,7 @@ bool ParsePack(int argc, const char* const* argv, PackArgs* a, std::string* why)
     *why = "pack needs at least one --frame STREAM";
     return false;
   }
-  return true;
+  return CheckOutputName(a->output, "vlm", "pack writes VELLUM", "name the output .vlm", why);
 }
 
 bool ParseEncode(int argc, const char* const* argv, EncodeArgs* a, std::string* why) {
@@ -303,9 +343,15 @@ bool ParseEncode(int argc, const char* const* argv, EncodeArgs* a, std::string* 
       {"--quality", "-q", true,
        [a](const std::string& v) {
          uint64_t n = 0;
-         return ParseNumber(v, 51, &n) && ((a->quality = static_cast<int>(n)), true);
+         return ParseNumber(v, 100, &n) && ((a->quality = static_cast<int>(n)), true);
        },
-       "a quality (0 best to 51 smallest)"},
+       "a quality (0 smallest to 100 best)"},
+      {"--crf", nullptr, true,
+       [a](const std::string& v) {
+         uint64_t n = 0;
+         return ParseNumber(v, 51, &n) && ((a->crf = static_cast<int>(n)), true);
+       },
+       "a constant rate factor (0 best to 51 smallest)"},
       Flag("--lossless", &a->lossless),
       Flag("--lossless-alpha", &a->lossless_alpha),
       Flag("--chroma444", &a->chroma444),
@@ -320,6 +366,16 @@ bool ParseEncode(int argc, const char* const* argv, EncodeArgs* a, std::string* 
       ColorsOption([a](const std::vector<std::array<uint8_t, 3>>& c) { a->colors = c; }),
       InfoOption(&a->infos),
       Flag("--quiet", &a->quiet),
+      Flag("--strip", &a->strip),
+      Flag("--each", &a->each),
+      JobsOption(&a->jobs),
+      {"--max-pixels", nullptr, true,
+       [a](const std::string& v) {
+         uint64_t n = 0;
+         return ParseNumber(v, uint64_t{65535} * 65535, &n) && n > 0 &&
+                ((a->max_pixels = n), true);
+       },
+       "a number of pixels (1 to 4294836225)"},
   };
   if (!ParseOptions(argc, argv, 2, options, &a->inputs, why)) {
     return false;
@@ -332,10 +388,54 @@ bool ParseEncode(int argc, const char* const* argv, EncodeArgs* a, std::string* 
     *why = "encode needs -o OUT";
     return false;
   }
-  return true;
+  if (a->quality && a->crf) {
+    *why = "-q/--quality and --crf exclude each other";
+    return false;
+  }
+  if (a->lossless && (a->quality || a->crf)) {
+    *why = "--lossless takes no quality (drop -q/--crf)";
+    return false;
+  }
+  if (a->each) {
+    if (a->output == "-" || !IsDirectoryOutput(a->output)) {
+      *why = "--each writes one file per input into a directory: -o DIR/ (" + a->output +
+             " is not a directory)";
+      return false;
+    }
+    if (a->delay || a->colors) {
+      *why = "--each makes one file per input; --delay and --colors are for one animation";
+      return false;
+    }
+    return true;
+  }
+  if (a->jobs != 0) {
+    *why = "-j/--jobs is for --each";
+    return false;
+  }
+  return CheckOutputName(a->output, "vlm", "encode writes VELLUM", "name the output .vlm", why);
 }
 
 }  // namespace
+
+bool IsDirectoryOutput(const std::string& output) {
+  struct stat st {};
+  return (!output.empty() && output.back() == '/') ||
+         (stat(output.c_str(), &st) == 0 && S_ISDIR(st.st_mode));
+}
+
+// The extension of a file name in lower case ("" without one).
+std::string Extension(const std::string& name) {
+  size_t slash = name.rfind('/');
+  size_t dot = name.rfind('.');
+  if (dot == std::string::npos || dot == 0 || (slash != std::string::npos && dot < slash + 2)) {
+    return "";
+  }
+  std::string ext = name.substr(dot + 1);
+  for (char& c : ext) {
+    c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  }
+  return ext;
+}
 
 bool ParseSize(const std::string& text, Size2* size) {
   size_t x = text.find('x');

@@ -19,11 +19,14 @@ struct Size2 {
 struct InfoArgs {
   std::vector<std::string> files;
   bool json = false;
+  size_t max_input = 0;  // bytes; set to kDefaultMaxInputBytes by the parser
 };
 
 struct DecodeArgs {
-  std::string file;
-  std::string output;
+  std::vector<std::string> files;  // several: each to its own file in the output directory
+  std::string output;              // a file, "-", or a directory
+  unsigned jobs = 0;               // inputs decoded at the same time; 0: one per core
+  size_t max_input = 0;            // bytes of one input; set to kDefaultMaxInputBytes by the parser
   int32_t frame = 0;
   bool all = false;
   std::optional<Size2> size;
@@ -59,8 +62,9 @@ struct PackArgs {
 
 struct EncodeArgs {
   std::vector<std::string> inputs;  // "-" reads standard input
-  std::string output;
-  int quality = 22;  // constant rate factor
+  std::string output;               // a file, "-", or with --each a directory
+  std::optional<int> quality;       // 0 (worst) to 100 (best)
+  std::optional<int> crf;           // libx265's constant rate factor, 0 (best) to 51
   bool lossless = false;
   bool lossless_alpha = false;
   bool chroma444 = false;
@@ -70,6 +74,10 @@ struct EncodeArgs {
   std::optional<std::vector<std::array<uint8_t, 3>>> colors;  // replaces a GIF's table
   std::vector<InfoArg> infos;
   bool quiet = false;
+  bool strip = false;            // no EXIF, XMP or ICC records
+  bool each = false;             // every input to its own file in the output directory
+  unsigned jobs = 0;             // with --each, inputs encoded at the same time; 0: one per core
+  uint64_t max_pixels = 0;       // the largest picture read; 0: the encoder's default
 };
 
 enum class Command { kHelp, kVersion, kInfo, kDecode, kPack, kEncode };
@@ -98,6 +106,12 @@ struct Args {
 [[nodiscard]] bool ParseInfoArg(const std::string& text, InfoArg* info);     // TAG:FILE[@FRAME]
 [[nodiscard]] bool ParseColors(const std::string& text,
                                std::vector<std::array<uint8_t, 3>>* colors);  // R,G,B;R,G,B
+
+// Whether `output` names a directory: it ends in '/' or is an existing one.
+[[nodiscard]] bool IsDirectoryOutput(const std::string& output);
+
+// The extension of a file name in lower case ("" without one).
+[[nodiscard]] std::string Extension(const std::string& name);
 
 }  // namespace vellum::tools
 

@@ -1,12 +1,16 @@
 // Copyright (c) 2026, the vellumDecoder developers. BSD 2-Clause licence.
-// Chunked file reading with a size cap, and file writing.
+// Chunked file reading with a size cap, and output files written to a
+// temporary name and renamed into place.
 #include "cli/file_io.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vellum::tools {
@@ -26,34 +30,123 @@ std::string ErrnoText(const char* what) {
 // standard output once it has been diverted.
 int data_descriptor = STDOUT_FILENO;
 
-bool WriteToDescriptor(int fd, std::span<const uint8_t> data, std::string* why) {
-  size_t done = 0;
-  while (done < data.size()) {
-    ssize_t n = write(fd, data.data() + done, data.size() - done);
-    if (n < 0 && errno == EINTR) {
-      continue;
-    }
-    if (n <= 0) {
-      *why = ErrnoText("cannot write to standard output");
-      return false;
-    }
-    done += static_cast<size_t>(n);
-  }
-  return true;
+// The permissions a newly created file gets (0666 less the umask), which
+// mkstemp's 0600 is widened to. umask can only be read by setting it, so it is
+// read once; every file the tool creates goes through OutputFile.
+mode_t CreationMode() {
+  static const mode_t mode = [] {
+    mode_t mask = umask(0);
+    (void)umask(mask);
+    return static_cast<mode_t>(0666 & ~mask);
+  }();
+  return mode;
+}
+
+// "dir/.name.XXXXXX" beside "dir/name": the same directory, so that the
+// rename stays on one file system and replaces the output in one step.
+std::string TemporaryTemplate(const std::string& path) {
+  size_t slash = path.rfind('/');
+  std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+  std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  return dir + "." + base + ".XXXXXX";
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 }  // namespace
 
-std::FILE* OpenForWriting(const std::string& path) {
-  if (path != "-") {
-    return std::fopen(path.c_str(), "wb");
+OutputFile::~OutputFile() {
+  Discard();
+}
+
+void OutputFile::Discard() {
+  if (file_ != nullptr) {
+    (void)std::fclose(file_);  // abandoned: what it held is thrown away
+    file_ = nullptr;
   }
-  int fd = dup(data_descriptor);
-  std::FILE* f = fd < 0 ? nullptr : fdopen(fd, "wb");
-  if (f == nullptr && fd >= 0) {
+  if (!temporary_.empty()) {
+    (void)unlink(temporary_.c_str());
+    temporary_.clear();
+  }
+}
+
+bool OutputFile::Open(const std::string& path, std::string* why) {
+  Discard();
+  path_ = path;
+  if (path == "-") {
+    int fd = dup(data_descriptor);
+    file_ = fd < 0 ? nullptr : fdopen(fd, "wb");
+    if (file_ == nullptr) {
+      *why = ErrnoText("cannot write to standard output");
+      if (fd >= 0) {
+        (void)close(fd);
+      }
+      return false;
+    }
+    return true;
+  }
+  std::string name = TemporaryTemplate(path);
+  int fd = mkstemp(name.data());
+  if (fd < 0) {
+    *why = ErrnoText("cannot create the file");
+    return false;
+  }
+  temporary_ = name;
+  if (fchmod(fd, CreationMode()) != 0 || (file_ = fdopen(fd, "wb")) == nullptr) {
+    *why = ErrnoText("cannot create the file");
     (void)close(fd);
+    Discard();
+    return false;
   }
-  return f;
+  return true;
+}
+
+bool OutputFile::Commit(std::string* why) {
+  if (file_ == nullptr) {
+    *why = "internal error: the output file is not open";
+    return false;
+  }
+  bool ok = std::fflush(file_) == 0 && std::ferror(file_) == 0;
+  int error = errno;
+  if (std::fclose(file_) != 0 && ok) {
+    error = errno;
+    ok = false;
+  }
+  file_ = nullptr;
+  if (!ok) {
+    errno = error != 0 ? error : EIO;
+    *why = ErrnoText(path_ == "-" ? "cannot write to standard output" : "cannot write the file");
+    Discard();
+    return false;
+  }
+  if (!temporary_.empty()) {
+    if (std::rename(temporary_.c_str(), path_.c_str()) != 0) {
+      *why = ErrnoText("cannot put the file in place");
+      Discard();
+      return false;
+    }
+    temporary_.clear();
+  }
+  return true;
+}
+
+bool CheckOutputIsNotAnInput(const std::string& output, std::span<const std::string> inputs,
+                             std::string* why) {
+  struct stat out {};
+  if (output == "-" || stat(output.c_str(), &out) != 0) {
+    return true;  // nothing there yet: it cannot be an input
+  }
+  for (const std::string& input : inputs) {
+    struct stat in {};
+    bool known = input == "-" ? fstat(STDIN_FILENO, &in) == 0 : stat(input.c_str(), &in) == 0;
+    if (known && SameFile(in, out)) {
+      *why = "the output is the input " + input + "; it would be replaced (choose another -o)";
+      return false;
+    }
+  }
+  return true;
 }
 
 bool DivertStandardOutput(std::string* why) {
@@ -67,59 +160,67 @@ bool DivertStandardOutput(std::string* why) {
   return true;
 }
 
-bool ReadWholeFile(const std::string& path, size_t max_bytes, std::vector<uint8_t>* data,
-                   std::string* why) {
+ReadResult ReadFileOfFormat(const std::string& path, std::span<const uint8_t> magic,
+                            size_t max_bytes, std::vector<uint8_t>* data, std::string* why) {
   bool standard_input = path == "-";
   FilePtr f(standard_input ? fdopen(dup(STDIN_FILENO), "rb") : std::fopen(path.c_str(), "rb"));
   if (!f) {
     *why = ErrnoText("cannot open the file");
-    return false;
+    return ReadResult::kFailed;
   }
-  std::vector<uint8_t> bytes;
-  constexpr size_t kChunk = 1 << 16;
-  for (;;) {
+  auto too_large = [&] {
+    *why = "the file is larger than " + std::to_string(max_bytes) + " bytes";
+    return ReadResult::kTooLarge;
+  };
+  struct stat st {};
+  if (fstat(fileno(f.get()), &st) == 0 && S_ISREG(st.st_mode) &&
+      static_cast<uint64_t>(st.st_size) > max_bytes) {
+    return too_large();
+  }
+  std::vector<uint8_t> bytes(magic.size());
+  size_t got = std::fread(bytes.data(), 1, bytes.size(), f.get());
+  bytes.resize(got);
+  if (!std::equal(bytes.begin(), bytes.end(), magic.begin())) {
+    return ReadResult::kOtherFormat;
+  }
+  bool more = got == magic.size();  // a short read: the file ended, or failed
+  // Reads in growing steps, and at most one byte past the limit.
+  size_t chunk = 1 << 16;
+  while (more) {
+    if (bytes.size() > max_bytes) {
+      return too_large();
+    }
     size_t old = bytes.size();
-    if (old > max_bytes) {
-      *why = "the file is larger than " + std::to_string(max_bytes) + " bytes";
-      return false;
-    }
-    bytes.resize(old + kChunk);
-    size_t got = std::fread(bytes.data() + old, 1, kChunk, f.get());
+    size_t step = std::min(chunk - 1, max_bytes - old) + 1;
+    bytes.resize(old + step);
+    got = std::fread(bytes.data() + old, 1, step, f.get());
     bytes.resize(old + got);
-    if (got < kChunk) {
-      if (std::ferror(f.get())) {
-        *why = ErrnoText("cannot read the file");
-        return false;
-      }
-      break;
-    }
+    more = got == step;
+    chunk = std::min<size_t>(chunk * 2, size_t{1} << 26);
+  }
+  if (std::ferror(f.get())) {
+    *why = ErrnoText("cannot read the file");
+    return ReadResult::kFailed;
   }
   if (bytes.size() > max_bytes) {
-    *why = "the file is larger than " + std::to_string(max_bytes) + " bytes";
-    return false;
+    return too_large();
   }
   *data = std::move(bytes);
-  return true;
+  return ReadResult::kOk;
+}
+
+bool ReadWholeFile(const std::string& path, size_t max_bytes, std::vector<uint8_t>* data,
+                   std::string* why) {
+  return ReadFileOfFormat(path, {}, max_bytes, data, why) == ReadResult::kOk;
 }
 
 bool WriteWholeFile(const std::string& path, std::span<const uint8_t> data, std::string* why) {
-  if (path == "-") {
-    return WriteToDescriptor(data_descriptor, data, why);
-  }
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) {
-    *why = ErrnoText("cannot create the file");
+  OutputFile out;
+  if (!out.Open(path, why)) {
     return false;
   }
-  bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
-  if (!ok) {
-    *why = ErrnoText("cannot write the file");
-  }
-  if (std::fclose(f) != 0 && ok) {
-    *why = ErrnoText("cannot write the file");
-    ok = false;
-  }
-  return ok;
+  (void)std::fwrite(data.data(), 1, data.size(), out.stream());  // Commit sees any error
+  return out.Commit(why);
 }
 
 }  // namespace vellum::tools

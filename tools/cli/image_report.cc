@@ -3,7 +3,9 @@
 #include "cli/image_report.h"
 
 #include "cli/decoder_handle.h"
+#include "cli/metadata_records.h"
 #include "cli/result_text.h"
+#include "metadata/exif_orientation.h"
 #include "pack/container_layout.h"
 
 namespace vellum::tools {
@@ -138,6 +140,11 @@ int32_t GatherReport(const std::string& name, std::span<const uint8_t> file, Ima
   for (const ListedInfo& info : r.segments.infos) {
     r.info_texts.push_back(PrintableText(file, info));
   }
+  PictureMetadata metadata = FindMetadata(decoder.get(), file);
+  r.metadata.exif_bytes = metadata.exif.size();
+  r.metadata.exif_orientation = vellum_exif_orientation(metadata.exif.data(), metadata.exif.size());
+  r.metadata.xmp_bytes = metadata.xmp.size();
+  r.metadata.icc_bytes = metadata.icc.size();
   *report = std::move(r);
   return VELLUM_OK;
 }

@@ -25,6 +25,14 @@ struct FrameReport {
   uint32_t alpha_bytes = 0;
 };
 
+// The metadata records found, by their body sizes (0: none).
+struct MetadataReport {
+  size_t exif_bytes = 0;
+  int exif_orientation = 0;  // 1 to 8; 0 when the EXIF holds none
+  size_t xmp_bytes = 0;
+  size_t icc_bytes = 0;
+};
+
 struct ImageReport {
   std::string file;
   uint64_t file_size = 0;
@@ -48,6 +56,7 @@ struct ImageReport {
   // One per listed info record: its body when that is printable ASCII
   // (the first kInfoTextBytes, "..." marking a cut), else empty.
   std::vector<std::string> info_texts;
+  MetadataReport metadata;
 };
 
 inline constexpr size_t kInfoTextBytes = 60;

@@ -3,22 +3,22 @@
 #include <cstdio>
 
 #include "cli/commands.h"
-#include "cli/file_io.h"
 #include "cli/image_report.h"
 #include "cli/info_output.h"
 #include "cli/result_text.h"
 #include "cli/usage.h"
+#include "cli/vellum_input.h"
 
 namespace vellum::tools {
 
 namespace {
 
 // The report of one file, or its failure line and status.
-int ReportOne(const std::string& path, bool json, std::string* text) {
+int ReportOne(const std::string& path, const InfoArgs& args, std::string* text) {
   std::vector<uint8_t> file;
   std::string why;
-  if (!ReadWholeFile(path, kMaxInputBytes, &file, &why)) {
-    return Fail(path, why, kExitFailure);
+  if (int status = ReadVellumInput(path, args.max_input, &file, &why); status != kExitOk) {
+    return Fail(path, why, status);
   }
   ImageReport report;
   int32_t result = GatherReport(path, file, &report);
@@ -28,7 +28,7 @@ int ReportOne(const std::string& path, bool json, std::string* text) {
   if (result != VELLUM_OK) {
     return Fail(path, "cannot read the image header: " + ResultText(result), result);
   }
-  *text = json ? InfoJson(report) : InfoText(report);
+  *text = args.json ? InfoJson(report) : InfoText(report);
   return kExitOk;
 }
 
@@ -44,7 +44,7 @@ int RunInfo(const InfoArgs& args) {
   }
   for (const std::string& path : args.files) {
     std::string text;
-    int result = ReportOne(path, args.json, &text);
+    int result = ReportOne(path, args, &text);
     if (result != kExitOk) {
       status = status == kExitOk ? result : status;
       continue;

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "cli/json_writer.h"
+#include "cli/metadata_records.h"
 #include "cli/result_text.h"
 
 namespace vellum::tools {
@@ -15,7 +16,9 @@ namespace {
 constexpr size_t kColorsInText = 8;
 
 // Version of the --json layout: raised when a key changes meaning or goes.
-constexpr int kInfoJsonSchema = 1;
+// 2: "colourBytes" became "colorBytes"; "exif", "xmp", "iccProfile" and the
+// records' "name" were added.
+constexpr int kInfoJsonSchema = 2;
 
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string Format(const char* format, ...) {
@@ -102,11 +105,25 @@ std::string InfoText(const ImageReport& r) {
       out += r.colors.size() > kColorsInText ? " ...\n" : "\n";
     }
   }
+  const MetadataReport& m = r.metadata;
+  if (m.exif_bytes != 0) {
+    out += Format("  exif:          %zu bytes", m.exif_bytes);
+    out += m.exif_orientation != 0 ? Format(", orientation %d\n", m.exif_orientation)
+                                   : ", no orientation\n";
+  }
+  if (m.xmp_bytes != 0) {
+    out += Format("  xmp:           %zu bytes\n", m.xmp_bytes);
+  }
+  if (m.icc_bytes != 0) {
+    out += Format("  icc profile:   %zu bytes\n", m.icc_bytes);
+  }
   const SegmentList& s = r.segments;
   out += Format("  info records:  %zu\n", s.info_total);
   for (size_t i = 0; i < s.infos.size(); ++i) {
     const ListedInfo& info = s.infos[i];
-    out += Format("    tag 0x%04x at offset %zu, %u bytes%s", info.tag, info.offset, info.length,
+    const char* name = MetadataName(info.tag);
+    out += Format("    tag 0x%04x%s%s%s at offset %zu, %u bytes%s", info.tag, name ? " (" : "",
+                  name ? name : "", name ? ")" : "", info.offset, info.length,
                   info.before_header ? " (before the image header)" : "");
     out += r.info_texts[i].empty() ? "\n" : ": \"" + r.info_texts[i] + "\"\n";
   }
@@ -155,7 +172,7 @@ std::string InfoJson(const ImageReport& r) {
     if (f.delay) {
       j.Key("delay").Int(*f.delay);
     }
-    j.Key("colourBytes").Int(f.colour_bytes);
+    j.Key("colorBytes").Int(f.colour_bytes);
     if (r.alpha) {
       j.Key("alphaBytes").Int(f.alpha_bytes);
     }
@@ -171,12 +188,34 @@ std::string InfoJson(const ImageReport& r) {
     }
     j.EndArray();
   }
+  const MetadataReport& m = r.metadata;
+  if (m.exif_bytes != 0) {
+    j.Key("exif").BeginObject();
+    j.Key("bytes").Int(static_cast<int64_t>(m.exif_bytes));
+    if (m.exif_orientation != 0) {
+      j.Key("orientation").Int(m.exif_orientation);
+    }
+    j.EndObject();
+  }
+  if (m.xmp_bytes != 0) {
+    j.Key("xmp").BeginObject();
+    j.Key("bytes").Int(static_cast<int64_t>(m.xmp_bytes));
+    j.EndObject();
+  }
+  if (m.icc_bytes != 0) {
+    j.Key("iccProfile").BeginObject();
+    j.Key("bytes").Int(static_cast<int64_t>(m.icc_bytes));
+    j.EndObject();
+  }
   const SegmentList& s = r.segments;
   j.Key("infoRecords").BeginArray();
   for (size_t i = 0; i < s.infos.size(); ++i) {
     const ListedInfo& info = s.infos[i];
     j.BeginObject();
     j.Key("tag").Int(info.tag);
+    if (const char* name = MetadataName(info.tag)) {
+      j.Key("name").String(name);
+    }
     j.Key("offset").Int(static_cast<int64_t>(info.offset));
     j.Key("length").Int(info.length);
     j.Key("beforeHeader").Bool(info.before_header);

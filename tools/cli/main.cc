@@ -4,6 +4,7 @@
 #include <libyuv/version.h>
 #include <vellum/vellumDecoder.h>
 
+#include <csignal>
 #include <cstdio>
 
 #include "cli/args.h"
@@ -76,5 +77,8 @@ int Run(int argc, char** argv) {
 }  // namespace vellum::tools
 
 int main(int argc, char** argv) {
+  // Writing past a file-size limit (ulimit -f) then fails with EFBIG instead
+  // of ending the tool, so an unfinished output is removed and reported.
+  (void)std::signal(SIGXFSZ, SIG_IGN);
   return vellum::tools::Run(argc, argv);
 }

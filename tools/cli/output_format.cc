@@ -8,21 +8,35 @@
 
 namespace vellum::tools {
 
+namespace {
+
+constexpr struct {
+  const char* name;
+  int32_t format;
+} kRawFormats[] = {
+    {"yuv", VELLUM_OUT_YUV_PLANAR}, {"rgb24", VELLUM_OUT_RGB24},
+    {"bgr24", VELLUM_OUT_BGR24},    {"rgba", VELLUM_OUT_RGBA},
+    {"bgra", VELLUM_OUT_BGRA},      {"rgba-premultiplied", VELLUM_OUT_RGBA_PREMULTIPLIED},
+};
+
+}  // namespace
+
 std::optional<int32_t> RawFormatByName(const std::string& name) {
-  static const struct {
-    const char* name;
-    int32_t format;
-  } kFormats[] = {
-      {"yuv", VELLUM_OUT_YUV_PLANAR}, {"rgb24", VELLUM_OUT_RGB24},
-      {"bgr24", VELLUM_OUT_BGR24},    {"rgba", VELLUM_OUT_RGBA},
-      {"bgra", VELLUM_OUT_BGRA},      {"rgba-premultiplied", VELLUM_OUT_RGBA_PREMULTIPLIED},
-  };
-  for (const auto& f : kFormats) {
+  for (const auto& f : kRawFormats) {
     if (name == f.name) {
       return f.format;
     }
   }
   return std::nullopt;
+}
+
+std::string RawFormatName(int32_t format) {
+  for (const auto& f : kRawFormats) {
+    if (format == f.format) {
+      return f.name;
+    }
+  }
+  return "raw";
 }
 
 uint64_t OutputBytes(int32_t format, uint32_t width, uint32_t height, bool chroma444) {

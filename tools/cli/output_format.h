@@ -12,6 +12,8 @@ namespace vellum::tools {
 // "yuv", "rgb24", "bgr24", "rgba", "bgra", "rgba-premultiplied" to their
 // VELLUM_OUT_* values; nullopt for any other name.
 [[nodiscard]] std::optional<int32_t> RawFormatByName(const std::string& name);
+// The name RawFormatByName takes for `format`; "raw" for another value.
+[[nodiscard]] std::string RawFormatName(int32_t format);
 
 // Bytes the decoder writes for `format` at width x height: 3 or 4 per pixel
 // for the packed formats; for VELLUM_OUT_YUV_PLANAR a Y plane and two chroma

@@ -103,7 +103,15 @@ int RunPack(const PackArgs& args) {
         "not written: the decoder does not accept the packed bytes: " + ResultText(verified),
         kExitFailure);
   }
-  if (!WriteWholeFile(args.output, bytes, &why)) {
+  std::vector<std::string> inputs = args.alpha;
+  for (const FrameArg& f : args.frames) {
+    inputs.push_back(f.stream);
+  }
+  for (const InfoArg& info : args.infos) {
+    inputs.push_back(info.file);
+  }
+  if (!CheckOutputIsNotAnInput(args.output, inputs, &why) ||
+      !WriteWholeFile(args.output, bytes, &why)) {
     return Fail(args.output, why, kExitFailure);
   }
   std::printf("%s: %zu bytes, %ux%u, %s%s, %zu frame%s\n", args.output.c_str(), bytes.size(),

@@ -70,7 +70,10 @@ class ImageEncoder {
 
  private:
   explicit ImageEncoder(const ImagePlan& plan);
-  bool Open(bool with_alpha, std::string* why);
+  bool Open(bool animated, std::string* why);
+  bool Code(Planes colour, Planes alpha, std::string* why);
+  bool CodeNow(const Planes& colour, const Planes& alpha, std::string* why);
+  bool OpenAndFlush(bool animated, std::string* why);
   bool Store(std::vector<std::vector<uint8_t>>* units, UnitStore* store, std::string* why);
   bool Begin(uint16_t delay, bool* limit, std::string* why);
 
@@ -83,6 +86,8 @@ class ImageEncoder {
   std::vector<uint16_t> delays_;
   bool alpha_ = false;
   bool finished_ = false;
+  Planes pending_colour_;  // the first frame, until the second arrives
+  Planes pending_alpha_;
   std::unique_ptr<HevcEncoder> colour_;
   std::unique_ptr<HevcEncoder> alpha_encoder_;
   UnitStore colour_units_;

@@ -12,24 +12,33 @@
  *
  * Frames are decoded straight to the size that size-prepared asks for (the
  * library scales while it converts), as RGB for images without alpha plane
- * and as non-premultiplied RGBA for images with one. */
+ * and as non-premultiplied RGBA for images with one.
+ *
+ * The picture's metadata records, which come before its first frame, are
+ * handed on as the first pixbuf's options when that frame is decoded: the
+ * ICC profile as "icc-profile" (base64, as gdk-pixbuf's own loaders give
+ * it) and the EXIF orientation as "orientation" ("1" to "8"). */
 #include <stdarg.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <vellum/vellumDecoder.h>
 
 #define GDK_PIXBUF_ENABLE_BACKEND
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
+#include "metadata/exif_orientation.h"
+#include "metadata/metadata_tags.h"
 #include "pixbuf_animation.h"
 #include "pixbuf_loader.h"
 
 /* Limits checked against the header before anything is allocated. A header
  * may claim 65535 x 65535 pixels; the decoder would need that picture whatever
- * size is asked for, so the source size is bounded as well as the output. */
-enum {
-  kMaxImagePixels = 8192 * 8192, /* source and output, per frame */
-};
+ * size is asked for, so the source size is bounded as well as the output.
+ * The pixel limit, per frame for source and output, is that of other
+ * loaders of modern formats; the environment variable raises or lowers it. */
+static const gint64 kDefaultMaxImagePixels = (gint64)16384 * 16384;
+static const char kMaxPixelsVariable[] = "VELLUM_PIXBUF_MAX_PIXELS";
 /* All frames of an animation are kept as pixbufs. */
 static const guint64 kMaxAnimationBytes = G_GUINT64_CONSTANT(1) << 30;
 /* Shortest delay played; a zero delay would make hosts spin. */
@@ -87,6 +96,40 @@ static const char* ResultText(int32_t result) {
 
 static gboolean Fail(LoadContext* ctx, GError** error, int code, const char* format, ...)
     G_GNUC_PRINTF(4, 5);
+
+/* The pixel limit: VELLUM_PIXBUF_MAX_PIXELS when it holds a number from 1 to
+ * 65535 x 65535, else the default. */
+static gint64 MaxImagePixels(void) {
+  const char* text = getenv(kMaxPixelsVariable);
+  if (text == NULL || *text == '\0') return kDefaultMaxImagePixels;
+  char* end = NULL;
+  guint64 value = g_ascii_strtoull(text, &end, 10);
+  if (*end != '\0' || value < 1 || value > (guint64)65535 * 65535) return kDefaultMaxImagePixels;
+  return (gint64)value;
+}
+
+/* The metadata records found in the data so far, as the pixbuf's options. */
+static void SetMetadataOptions(const LoadContext* ctx, GdkPixbuf* pixbuf) {
+  const guint8* data = ctx->data->data;
+  const int32_t len = (int32_t)ctx->data->len;
+  uint8_t* body = NULL;
+  int32_t size = 0;
+  if (vellumGetAdditionalInfo(ctx->decoder, data, len, VELLUM_TAG_ICC, &body, &size) == VELLUM_OK &&
+      body != NULL && size > 0) {
+    gchar* encoded = g_base64_encode(body, (gsize)size);
+    gdk_pixbuf_set_option(pixbuf, "icc-profile", encoded);
+    g_free(encoded);
+  }
+  if (vellumGetAdditionalInfo(ctx->decoder, data, len, VELLUM_TAG_EXIF, &body, &size) ==
+          VELLUM_OK &&
+      body != NULL && size > 0) {
+    const int orientation = vellum_exif_orientation(body, (size_t)size);
+    if (orientation != 0) {
+      char text[2] = {(char)('0' + orientation), '\0'};
+      gdk_pixbuf_set_option(pixbuf, "orientation", text);
+    }
+  }
+}
 
 static gboolean Fail(LoadContext* ctx, GError** error, int code, const char* format, ...) {
   ctx->failed = TRUE;
@@ -158,10 +201,12 @@ static gboolean TakeHeader(LoadContext* ctx, GError** error) {
   if (ctx->frames < 1) {
     return Fail(ctx, error, GDK_PIXBUF_ERROR_CORRUPT_IMAGE, "VELLUM image has no frame to show");
   }
-  if ((gint64)info.width * info.height > kMaxImagePixels) {
+  const gint64 maxPixels = MaxImagePixels();
+  if ((gint64)info.width * info.height > maxPixels) {
     return Fail(ctx, error, GDK_PIXBUF_ERROR_INSUFFICIENT_MEMORY,
-                "VELLUM image of %d x %d pixels is larger than this loader's limit of %d pixels",
-                (int)info.width, (int)info.height, kMaxImagePixels);
+                "VELLUM image of %d x %d pixels is larger than this loader's limit of "
+                "%" G_GINT64_FORMAT " pixels (%s raises it)",
+                (int)info.width, (int)info.height, maxPixels, kMaxPixelsVariable);
   }
 
   int width = info.width;
@@ -174,12 +219,14 @@ static gboolean TakeHeader(LoadContext* ctx, GError** error) {
     }
   }
   const gint64 pixels = (gint64)width * height;
-  if (width > 65535 || height > 65535 || pixels > kMaxImagePixels) {
+  if (width > 65535 || height > 65535 || pixels > maxPixels) {
     return Fail(ctx, error, GDK_PIXBUF_ERROR_INSUFFICIENT_MEMORY,
-                "Requested size %d x %d is larger than this loader's limit of %d pixels", width,
-                height, kMaxImagePixels);
+                "Requested size %d x %d is larger than this loader's limit of "
+                "%" G_GINT64_FORMAT " pixels (%s raises it)",
+                width, height, maxPixels, kMaxPixelsVariable);
   }
-  if ((guint64)pixels * (ctx->alpha ? 4 : 3) * (guint64)ctx->frames > kMaxAnimationBytes) {
+  if (ctx->animated &&
+      (guint64)pixels * (ctx->alpha ? 4 : 3) * (guint64)ctx->frames > kMaxAnimationBytes) {
     return Fail(ctx, error, GDK_PIXBUF_ERROR_INSUFFICIENT_MEMORY,
                 "VELLUM animation of %d frames of %d x %d pixels needs more than this loader's "
                 "limit of %" G_GUINT64_FORMAT " bytes",
@@ -222,6 +269,7 @@ static gboolean TakeFrames(LoadContext* ctx, GError** error) {
                   "VELLUM image is corrupt: frame %d cannot be located (%s)", k,
                   ResultText(result));
     }
+    if (k == 0) SetMetadataOptions(ctx, ctx->first);
     GdkPixbuf* pixbuf = k == 0 ? g_object_ref(ctx->first) : NewFramePixbuf(ctx);
     if (!pixbuf) {
       return Fail(ctx, error, GDK_PIXBUF_ERROR_INSUFFICIENT_MEMORY,

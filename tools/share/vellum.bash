@@ -11,8 +11,9 @@ _vellum() {
   fi
   command=${COMP_WORDS[1]}
   case $command in
-    info) options="--json --help" ;;
-    decode) options="-o --output --frame --all --size --fit --premultiplied --raw --help" ;;
+    info) options="--json --max-input --help" ;;
+    decode) options="-o --output --frame --all --size --fit --premultiplied --raw -j --jobs
+                     --max-input --help" ;;
     encode) options="-o --output --quality --lossless --lossless-alpha --chroma444 --rgb-planes
                      --full-range --delay --colors --info --quiet --help" ;;
     pack) options="-o --output --size --frame --alpha --animated --chroma444 --full-range
@@ -24,7 +25,7 @@ _vellum() {
       mapfile -t COMPREPLY < <(compgen -W "yuv rgb24 bgr24 rgba bgra rgba-premultiplied" -- "$cur")
       return
       ;;
-    --quality | --delay | --size | --fit | --colors | --frame)
+    --quality | --delay | --size | --fit | --colors | --frame | --jobs | -j | --max-input)
       if [ "$command" != pack ] || [ "$prev" != --frame ]; then
         return
       fi
