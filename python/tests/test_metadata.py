@@ -5,12 +5,13 @@ import io
 import re
 import warnings
 
+import numpy as np
 import pytest
-from PIL import Image, ImageCms
+from PIL import Image, ImageCms, ImageFilter, ImageOps
 
 import vellum
 import vellum.pillow  # noqa: F401 - registers the plugin
-from conftest import ROOT, run_tool
+from conftest import ROOT, _gradient, run_tool
 from vellum import _metadata
 
 
@@ -87,6 +88,25 @@ def test_records_reach_the_image_and_pillow(tagged, encoded):
     with Image.open(encoded["anim"]) as im:
         assert not {"exif", "xmp", "icc_profile"} & im.info.keys()
         assert len(im.getexif()) == 0
+
+
+def test_a_phone_photo_opens_upright(tmp_path):
+    # A JPEG whose EXIF says "rotate 90 degrees clockwise" (orientation 6):
+    # `vellum encode` stores it upright with orientation 1 and keeps its
+    # profile, so Pillow shows it as exif_transpose() shows the JPEG.
+    photo = _gradient((64, 40), 6).filter(ImageFilter.GaussianBlur(1.5))
+    exif = Image.Exif()
+    exif[0x0112] = 6
+    icc = icc_profile()
+    photo.save(tmp_path / "phone.jpg", quality=95, exif=exif, icc_profile=icc)
+    run_tool("encode", tmp_path / "phone.jpg", "-o", tmp_path / "phone.vlm", "--quiet")
+    with Image.open(tmp_path / "phone.jpg") as jpeg:
+        upright = np.asarray(ImageOps.exif_transpose(jpeg), np.float64)
+    with Image.open(tmp_path / "phone.vlm") as im:
+        assert im.size == (40, 64)
+        assert im.getexif()[0x0112] == 1 and im.info["icc_profile"] == icc
+        mse = np.mean((np.asarray(im, np.float64) - upright) ** 2)
+        assert 10 * np.log10(255 ** 2 / mse) > 35  # turned the other way: 5 dB
 
 
 def test_partly_received_files(tagged, encoded):
