@@ -5,24 +5,25 @@
 #include <stdint.h>
 #include <string.h>
 
-/* Waiting for the handle's lock happens without the GIL, so a thread
+/* Takes the object's lock; 0, with the lock not held and ValueError set,
+ * when the encoder is closed. Waiting happens without the GIL, so a thread
  * encoding on this object never blocks the others' Python code. */
-static void LockHandle(EncoderObject* self) {
+static int LockOpen(EncoderObject* self) {
   if (!PyThread_acquire_lock(self->lock, NOWAIT_LOCK)) {
-    PyThreadState* state = PyEval_SaveThread();
+    Py_BEGIN_ALLOW_THREADS;
     PyThread_acquire_lock(self->lock, WAIT_LOCK);
-    PyEval_RestoreThread(state);
+    Py_END_ALLOW_THREADS;
   }
+  if (self->encoder == NULL) {
+    PyThread_release_lock(self->lock);
+    PyErr_SetString(PyExc_ValueError, "the encoder is closed");
+    return 0;
+  }
+  return 1;
 }
 
-static void UnlockHandle(EncoderObject* self) {
+static void Unlock(EncoderObject* self) {
   PyThread_release_lock(self->lock);
-}
-
-static int CheckOpen(EncoderObject* self) {
-  if (self->encoder != NULL) return 1;
-  PyErr_SetString(PyExc_ValueError, "the encoder is closed");
-  return 0;
 }
 
 PyObject* CreateEncoder(PyObject* module, PyObject* args) {
@@ -72,10 +73,13 @@ static void Encoder_dealloc(EncoderObject* self) {
 
 static PyObject* Encoder_close(EncoderObject* self, PyObject* unused) {
   (void)unused;
-  LockHandle(self);
+  if (!LockOpen(self)) {
+    PyErr_Clear(); /* closing twice is allowed */
+    Py_RETURN_NONE;
+  }
   VellumEncoder* encoder = self->encoder;
   self->encoder = NULL;
-  UnlockHandle(self);
+  Unlock(self);
   vellumEncoderDestroy(encoder);
   Py_RETURN_NONE;
 }
@@ -85,16 +89,15 @@ static PyObject* Encoder_add_info(EncoderObject* self, PyObject* args) {
   int tag;
   Py_buffer body;
   if (!PyArg_ParseTuple(args, "iy*", &tag, &body)) return NULL;
-  if (!CheckOpen(self)) {
-    PyBuffer_Release(&body);
-    return NULL;
-  }
   /* A body longer than 32 bits can count is passed as INT32_MAX bytes, so
    * the library refuses it as too long, with its own reason. */
   int32_t size = body.len > INT32_MAX ? INT32_MAX : (int32_t)body.len;
-  LockHandle(self);
+  if (!LockOpen(self)) {
+    PyBuffer_Release(&body);
+    return NULL;
+  }
   int32_t rc = vellumEncoderAddInfo(self->encoder, tag, (const uint8_t*)body.buf, size);
-  UnlockHandle(self);
+  Unlock(self);
   PyBuffer_Release(&body);
   return PyLong_FromLong(rc);
 }
@@ -124,7 +127,7 @@ static PyObject* Encoder_add_frame(EncoderObject* self, PyObject* args) {
   int delay;
   if (!PyArg_ParseTuple(args, "y*si", &pixels, &mode, &delay)) return NULL;
   int32_t format, bytes;
-  if (!ParseFormat(mode, &format, &bytes) || !CheckOpen(self)) {
+  if (!ParseFormat(mode, &format, &bytes)) {
     PyBuffer_Release(&pixels);
     return NULL;
   }
@@ -136,12 +139,15 @@ static PyObject* Encoder_add_frame(EncoderObject* self, PyObject* args) {
     PyBuffer_Release(&pixels);
     return NULL;
   }
-  LockHandle(self);
+  if (!LockOpen(self)) {
+    PyBuffer_Release(&pixels);
+    return NULL;
+  }
   PyThreadState* state = PyEval_SaveThread();
   int32_t rc = vellumEncoderAddFrame(self->encoder, (const uint8_t*)pixels.buf, (int32_t)stride,
                                      format, delay);
   PyEval_RestoreThread(state);
-  UnlockHandle(self);
+  Unlock(self);
   PyBuffer_Release(&pixels);
   return PyLong_FromLong(rc);
 }
@@ -175,13 +181,12 @@ static int32_t Gather(void* user, const uint8_t* data, size_t size) {
 /* finish() -> (code, bytes or None) */
 static PyObject* Encoder_finish(EncoderObject* self, PyObject* unused) {
   (void)unused;
-  if (!CheckOpen(self)) return NULL;
   Output out = {NULL, 0, 0};
-  LockHandle(self);
+  if (!LockOpen(self)) return NULL;
   PyThreadState* state = PyEval_SaveThread();
   int32_t rc = vellumEncoderFinish(self->encoder, Gather, &out);
   PyEval_RestoreThread(state);
-  UnlockHandle(self);
+  Unlock(self);
   PyObject* result;
   if (rc != VELLUM_ENC_OK) {
     result = Py_BuildValue("(iO)", (int)rc, Py_None);
@@ -196,11 +201,10 @@ static PyObject* Encoder_finish(EncoderObject* self, PyObject* unused) {
 
 static PyObject* Encoder_get_last_error(EncoderObject* self, void* closure) {
   (void)closure;
-  if (!CheckOpen(self)) return NULL;
-  LockHandle(self);
+  if (!LockOpen(self)) return NULL;
   const char* reason = vellumEncoderLastError(self->encoder);
   PyObject* text = PyUnicode_DecodeUTF8(reason, (Py_ssize_t)strlen(reason), "replace");
-  UnlockHandle(self);
+  Unlock(self);
   return text;
 }
 
