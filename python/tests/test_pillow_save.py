@@ -8,7 +8,7 @@ import pytest
 from PIL import Image, ImageCms, ImageDraw, ImageFilter
 
 import vellum
-import vellum.pillow
+import vellum.pillow  # noqa: F401 - registers the plugin
 from c_reference import CDecoder
 from conftest import _animation, _gradient, _with_alpha, run_in_threads, tool_info
 from test_metadata import XMP, exif_tiff, icc_profile
