@@ -157,6 +157,7 @@ typedef struct Output {
   uint8_t* data;
   size_t size;
   size_t capacity;
+  int no_memory; /* a piece did not fit in memory */
 } Output;
 
 /* The write callback of vellumEncoderFinish: 0 when the piece is kept. */
@@ -165,11 +166,17 @@ static int32_t Gather(void* user, const uint8_t* data, size_t size) {
   if (size > out->capacity - out->size) {
     size_t capacity = out->capacity > 0 ? out->capacity : 65536;
     while (size > capacity - out->size) {
-      if (capacity > SIZE_MAX / 2) return 1;
+      if (capacity > SIZE_MAX / 2) {
+        out->no_memory = 1;
+        return 1;
+      }
       capacity *= 2;
     }
     uint8_t* grown = PyMem_RawRealloc(out->data, capacity);
-    if (grown == NULL) return 1;
+    if (grown == NULL) {
+      out->no_memory = 1;
+      return 1;
+    }
     out->data = grown;
     out->capacity = capacity;
   }
@@ -181,14 +188,16 @@ static int32_t Gather(void* user, const uint8_t* data, size_t size) {
 /* finish() -> (code, bytes or None) */
 static PyObject* Encoder_finish(EncoderObject* self, PyObject* unused) {
   (void)unused;
-  Output out = {NULL, 0, 0};
+  Output out = {NULL, 0, 0, 0};
   if (!LockOpen(self)) return NULL;
   PyThreadState* state = PyEval_SaveThread();
   int32_t rc = vellumEncoderFinish(self->encoder, Gather, &out);
   PyEval_RestoreThread(state);
   Unlock(self);
   PyObject* result;
-  if (rc != VELLUM_ENC_OK) {
+  if (out.no_memory) {
+    result = PyErr_NoMemory();
+  } else if (rc != VELLUM_ENC_OK) {
     result = Py_BuildValue("(iO)", (int)rc, Py_None);
   } else if (out.size > (size_t)PY_SSIZE_T_MAX) {
     result = PyErr_NoMemory();
