@@ -27,6 +27,7 @@ struct EncoderSettings {
   // Every picture an intra picture with VPS, SPS and PPS ahead of it;
   // otherwise one intra picture first and P pictures after it.
   bool intra_only = true;
+  bool animation = false;  // many pictures: memory is held to a bound
   bool full_range = false;  // signalled in the stream's VUI
 };
 

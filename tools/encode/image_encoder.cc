@@ -91,6 +91,7 @@ bool ImageEncoder::Open(bool animated, std::string* why) {
   // alpha plane each picture must stand alone; a still picture is coded as
   // an intra-only stream, whose rate control spends more on it.
   settings.intra_only = alpha_ || !animated;
+  settings.animation = animated;
   settings.full_range = plan_.full_range;
   colour_ = HevcEncoder::Open(settings, why);
   if (!colour_) {
