@@ -76,6 +76,15 @@ bool MakePlan(const EncodeArgs& args, const SourceInfo& source, Plan* plan, std:
     p.full_range = args.full_range && !args.rgb_planes;
   }
   p.lossless_alpha = p.lossless_alpha || args.lossless_alpha;
+  if (!args.preset.empty()) {
+    p.preset = FindPreset(args.preset);
+    if (p.preset == nullptr) {
+      *why = "--preset " + args.preset +
+             ": libx265 has ultrafast, superfast, veryfast, faster, fast, medium, slow, slower, "
+             "veryslow and placebo";
+      return false;
+    }
+  }
   if (args.delay && !plan->animated) {
     *why = "--delay needs an animation; the input is one picture (give several, or a GIF)";
     return false;

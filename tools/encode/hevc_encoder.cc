@@ -231,6 +231,15 @@ bool HevcEncoder::Finish(std::vector<std::vector<uint8_t>>* units, std::string* 
   }
 }
 
+const char* FindPreset(const std::string& name) {
+  for (const char* const* preset = x265_preset_names; *preset != nullptr; ++preset) {
+    if (name == *preset) {
+      return *preset;
+    }
+  }
+  return nullptr;
+}
+
 const char* HevcEncoderVersion() {
   return x265_version_str;
 }

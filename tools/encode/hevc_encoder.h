@@ -55,6 +55,10 @@ class HevcEncoder {
   std::unique_ptr<State> state_;
 };
 
+// libx265's name for the speed preset `name` ("ultrafast" to "placebo"),
+// null for a name it does not know.
+[[nodiscard]] const char* FindPreset(const std::string& name);
+
 // The encoder library's version, e.g. "3.5+1-f0c1022b6".
 const char* HevcEncoderVersion();
 
