@@ -328,11 +328,8 @@ bool EncodeOne(const EncodeArgs& args, const std::vector<std::string>& inputs,
     return Refuse(failure, failed_info, why);
   }
   for (const PackInfo& record : records.infos) {
-    if (record.after_frame != -1) {
-      return Refuse(failure, input, "encode puts --info records right after the header; drop @FRAME");
-    }
     bool limit = false;
-    if (!encoder->AddInfo(record.tag, record.body, &limit, &why)) {
+    if (!encoder->AddInfo(record.tag, record.body, &limit, &why, record.after_frame)) {
       return Refuse(failure, input,
                     "--info " + Hex(record.tag) + ": " + why +
                         (limit ? " (the input's metadata has one; --strip drops it)" : ""));
