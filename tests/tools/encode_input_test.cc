@@ -184,7 +184,7 @@ TEST(GifInput, ComposesFramesWithTheirDisposal) {
   });
   ASSERT_TRUE(LooksLikeGif(file));
   std::string why;
-  std::unique_ptr<FrameSource> gif = OpenGif(file, ReadLimits{}, &why);
+  std::unique_ptr<FrameSource> gif = OpenGifBytes(file, ReadLimits{}, &why);
   ASSERT_TRUE(gif) << why;
   const SourceInfo& image = gif->info();
   EXPECT_EQ(image.width, 4u);
@@ -221,7 +221,7 @@ TEST(GifInput, RefusesDamagedFiles) {
   for (size_t keep : {size_t{6}, size_t{20}, file.size() - 4}) {
     std::vector<uint8_t> cut(file.begin(), file.begin() + static_cast<long>(keep));
     std::string why;
-    EXPECT_FALSE(OpenGif(cut, ReadLimits{}, &why)) << keep;
+    EXPECT_FALSE(OpenGifBytes(cut, ReadLimits{}, &why)) << keep;
     EXPECT_NE(why.find("GIF file"), std::string::npos) << why;
   }
 }

@@ -352,6 +352,8 @@ bool ParseEncode(int argc, const char* const* argv, EncodeArgs* a, std::string* 
          return ParseNumber(v, 51, &n) && ((a->crf = static_cast<int>(n)), true);
        },
        "a constant rate factor (0 best to 51 smallest)"},
+      {"--preset", nullptr, true, [a](const std::string& v) { return !(a->preset = v).empty(); },
+       "a libx265 preset (ultrafast ... placebo)"},
       Flag("--lossless", &a->lossless),
       Flag("--lossless-alpha", &a->lossless_alpha),
       Flag("--chroma444", &a->chroma444),

@@ -65,6 +65,7 @@ struct EncodeArgs {
   std::string output;               // a file, "-", or with --each a directory
   std::optional<int> quality;       // 0 (worst) to 100 (best)
   std::optional<int> crf;           // libx265's constant rate factor, 0 (best) to 51
+  std::string preset;               // libx265's speed preset; empty: the encoder's choice
   bool lossless = false;
   bool lossless_alpha = false;
   bool chroma444 = false;

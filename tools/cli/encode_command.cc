@@ -76,6 +76,15 @@ bool MakePlan(const EncodeArgs& args, const SourceInfo& source, Plan* plan, std:
     p.full_range = args.full_range && !args.rgb_planes;
   }
   p.lossless_alpha = p.lossless_alpha || args.lossless_alpha;
+  if (!args.preset.empty()) {
+    p.preset = FindPreset(args.preset);
+    if (p.preset == nullptr) {
+      *why = "--preset " + args.preset +
+             ": libx265 has ultrafast, superfast, veryfast, faster, fast, medium, slow, slower, "
+             "veryslow and placebo";
+      return false;
+    }
+  }
   if (args.delay && !plan->animated) {
     *why = "--delay needs an animation; the input is one picture (give several, or a GIF)";
     return false;
@@ -154,6 +163,48 @@ PixelRows RowsOf(const SourceFrame& frame, const SourceInfo& info) {
   return PixelRows{frame.rgba.data(), size_t{info.width} * 4, 4, info.width, info.height};
 }
 
+// The file's bytes once written: mapped from the temporary file, or the
+// memory they were collected in for standard output.
+class WrittenBytes {
+ public:
+  ~WrittenBytes() {
+    if (mapped_ != nullptr) {
+      (void)munmap(mapped_, size_);
+    }
+  }
+  bool Map(std::FILE* stream, size_t size, std::string* why) {
+    if (std::fflush(stream) != 0 || std::ferror(stream) != 0) {
+      *why = std::string("cannot write the file: ") + std::strerror(errno);
+      return false;
+    }
+    void* p = mmap(nullptr, size, PROT_READ, MAP_SHARED, fileno(stream), 0);
+    if (p == MAP_FAILED) {
+      *why = std::string("cannot read the written file back: ") + std::strerror(errno);
+      return false;
+    }
+    mapped_ = p;
+    size_ = size;
+    return true;
+  }
+  // Lets the pages of the mapped file go: they are read back from the file
+  // when touched again, so checking a long animation does not hold it all.
+  void Release() const {
+    if (mapped_ != nullptr) {
+      (void)madvise(mapped_, size_, MADV_DONTNEED);
+    }
+  }
+  std::vector<uint8_t>& memory() { return memory_; }
+  std::span<const uint8_t> bytes() const {
+    return mapped_ != nullptr ? std::span<const uint8_t>(static_cast<const uint8_t*>(mapped_), size_)
+                              : std::span<const uint8_t>(memory_);
+  }
+
+ private:
+  void* mapped_ = nullptr;
+  size_t size_ = 0;
+  std::vector<uint8_t> memory_;
+};
+
 struct Fidelity {
   ErrorSum colour;
   ErrorSum alpha;
@@ -163,8 +214,9 @@ struct Fidelity {
 // source read again: RGB (and alpha) bytes for picture inputs, the planes
 // for Y4M input. A failed decode is returned as its result code, a failed
 // read of the source as kCodecSetupFailed with *why set.
-int32_t DecodeAndCompare(std::span<const uint8_t> file, FrameSource* source, const Plan& plan,
+int32_t DecodeAndCompare(const WrittenBytes& written, FrameSource* source, const Plan& plan,
                          Fidelity* fidelity, std::string* why) {
+  std::span<const uint8_t> file = written.bytes();
   const SourceInfo& info = source->info();
   auto size = static_cast<int32_t>(file.size());
   DecoderHandle decoder(vellumDecCreate(file.data(), size));
@@ -205,6 +257,7 @@ int32_t DecodeAndCompare(std::span<const uint8_t> file, FrameSource* source, con
         fidelity->alpha.Add(f.rgba, out, 3, 4, pixels);
       }
     }
+    written.Release();
   }
   return VELLUM_OK;
 }
@@ -217,41 +270,6 @@ std::string DecibelText(double psnr) {
   std::snprintf(text, sizeof text, "%.1f dB", psnr);
   return text;
 }
-
-// The file's bytes once written: mapped from the temporary file, or the
-// memory they were collected in for standard output.
-class WrittenBytes {
- public:
-  ~WrittenBytes() {
-    if (mapped_ != nullptr) {
-      (void)munmap(mapped_, size_);
-    }
-  }
-  bool Map(std::FILE* stream, size_t size, std::string* why) {
-    if (std::fflush(stream) != 0 || std::ferror(stream) != 0) {
-      *why = std::string("cannot write the file: ") + std::strerror(errno);
-      return false;
-    }
-    void* p = mmap(nullptr, size, PROT_READ, MAP_SHARED, fileno(stream), 0);
-    if (p == MAP_FAILED) {
-      *why = std::string("cannot read the written file back: ") + std::strerror(errno);
-      return false;
-    }
-    mapped_ = p;
-    size_ = size;
-    return true;
-  }
-  std::vector<uint8_t>& memory() { return memory_; }
-  std::span<const uint8_t> bytes() const {
-    return mapped_ != nullptr ? std::span<const uint8_t>(static_cast<const uint8_t*>(mapped_), size_)
-                              : std::span<const uint8_t>(memory_);
-  }
-
- private:
-  void* mapped_ = nullptr;
-  size_t size_ = 0;
-  std::vector<uint8_t> memory_;
-};
 
 struct Failure {
   std::string subject;  // the file the line names
@@ -310,11 +328,8 @@ bool EncodeOne(const EncodeArgs& args, const std::vector<std::string>& inputs,
     return Refuse(failure, failed_info, why);
   }
   for (const PackInfo& record : records.infos) {
-    if (record.after_frame != -1) {
-      return Refuse(failure, input, "encode puts --info records right after the header; drop @FRAME");
-    }
     bool limit = false;
-    if (!encoder->AddInfo(record.tag, record.body, &limit, &why)) {
+    if (!encoder->AddInfo(record.tag, record.body, &limit, &why, record.after_frame)) {
       return Refuse(failure, input,
                     "--info " + Hex(record.tag) + ": " + why +
                         (limit ? " (the input's metadata has one; --strip drops it)" : ""));
@@ -368,7 +383,7 @@ bool EncodeOne(const EncodeArgs& args, const std::vector<std::string>& inputs,
     return Refuse(failure, output, "not written: " + why);
   }
   Fidelity fidelity;
-  int32_t decoded = DecodeAndCompare(written.bytes(), source.get(), plan, &fidelity, &why);
+  int32_t decoded = DecodeAndCompare(written, source.get(), plan, &fidelity, &why);
   if (decoded != VELLUM_OK) {
     return Refuse(failure, output,
                   "not written: " + (decoded == kCodecSetupFailed && !why.empty()

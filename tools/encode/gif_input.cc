@@ -17,18 +17,9 @@ namespace {
 constexpr char kXmpApplication[] = "XMP DataXMP";   // identifier and authentication code
 constexpr char kIccApplication[] = "ICCRGBG1012";
 
-struct MemoryReader {
-  const uint8_t* data;
-  size_t size;
-  size_t pos;
-};
-
-int ReadFromMemory(GifFileType* gif, GifByteType* out, int length) {
-  auto* r = static_cast<MemoryReader*>(gif->UserData);
-  size_t n = std::min(static_cast<size_t>(std::max(length, 0)), r->size - r->pos);
-  std::memcpy(out, r->data + r->pos, n);
-  r->pos += n;
-  return static_cast<int>(n);
+int ReadFromFile(GifFileType* gif, GifByteType* out, int length) {
+  auto* file = static_cast<std::FILE*>(gif->UserData);
+  return static_cast<int>(std::fread(out, 1, static_cast<size_t>(std::max(length, 0)), file));
 }
 
 struct GifCloser {
@@ -46,8 +37,14 @@ struct Control {
 
 class GifSource : public FrameSource {
  public:
-  GifSource(std::vector<uint8_t> data, const ReadLimits& limits)
-      : data_(std::move(data)), limits_(limits) {}
+  GifSource(std::FILE* file, std::vector<uint8_t> bytes, const ReadLimits& limits)
+      : file_(file), bytes_(std::move(bytes)), limits_(limits) {}
+  ~GifSource() override {
+    gif_.reset();
+    (void)std::fclose(file_);
+  }
+  GifSource(const GifSource&) = delete;
+  GifSource& operator=(const GifSource&) = delete;
 
   bool Open(std::string* why);
   bool Next(SourceFrame* frame, std::string* why) override;
@@ -63,9 +60,9 @@ class GifSource : public FrameSource {
   bool Draw(const Control& control, std::string* why);
   void ClearRect(const GifImageDesc& d);
 
-  std::vector<uint8_t> data_;
+  std::FILE* file_;
+  std::vector<uint8_t> bytes_;  // what file_ reads when it is a memory stream
   ReadLimits limits_;
-  MemoryReader reader_{};
   GifPtr gif_;
   std::vector<uint8_t> canvas_;
   std::vector<uint8_t> saved_;
@@ -76,7 +73,7 @@ class GifSource : public FrameSource {
 };
 
 std::string GifSource::Error(const char* what) const {
-  if (reader_.pos >= reader_.size) {
+  if (std::feof(file_) != 0) {
     return std::string("a cut GIF file: it ends inside the ") + what +
            (read_ > 0 ? " after frame " + std::to_string(read_ - 1) : std::string());
   }
@@ -87,9 +84,13 @@ std::string GifSource::Error(const char* what) const {
 
 bool GifSource::Start(std::string* why) {
   gif_.reset();
-  reader_ = MemoryReader{data_.data(), data_.size(), 0};
+  if (std::fseek(file_, 0, SEEK_SET) != 0) {
+    *why = "the GIF file cannot be read again";
+    return false;
+  }
+  std::clearerr(file_);
   int error = 0;
-  gif_.reset(DGifOpen(&reader_, ReadFromMemory, &error));
+  gif_.reset(DGifOpen(file_, ReadFromFile, &error));
   if (!gif_) {
     const char* text = GifErrorString(error);
     *why = std::string("not a readable GIF file: ") + (text != nullptr ? text : "");
@@ -386,9 +387,24 @@ bool LooksLikeGif(std::span<const uint8_t> data) {
          (std::memcmp(data.data(), "GIF87a", 6) == 0 || std::memcmp(data.data(), "GIF89a", 6) == 0);
 }
 
-std::unique_ptr<FrameSource> OpenGif(std::vector<uint8_t> data, const ReadLimits& limits,
+std::unique_ptr<FrameSource> OpenGif(std::FILE* file, const ReadLimits& limits,
                                      std::string* why) {
-  auto source = std::make_unique<GifSource>(std::move(data), limits);
+  auto source = std::make_unique<GifSource>(file, std::vector<uint8_t>(), limits);
+  if (!source->Open(why)) {
+    return nullptr;
+  }
+  return source;
+}
+
+std::unique_ptr<FrameSource> OpenGifBytes(std::vector<uint8_t> data, const ReadLimits& limits,
+                                          std::string* why) {
+  std::FILE* file = data.empty() ? nullptr : fmemopen(data.data(), data.size(), "rb");
+  if (file == nullptr) {
+    *why = "not a readable GIF file: it is empty";
+    return nullptr;
+  }
+  // The vector's buffer does not move with the vector.
+  auto source = std::make_unique<GifSource>(file, std::move(data), limits);
   if (!source->Open(why)) {
     return nullptr;
   }

@@ -3,6 +3,7 @@
 #ifndef VELLUM_TOOLS_ENCODE_GIF_INPUT_H_
 #define VELLUM_TOOLS_ENCODE_GIF_INPUT_H_
 
+#include <cstdio>
 #include <memory>
 
 #include "encode/source_image.h"
@@ -22,9 +23,15 @@ namespace vellum::tools {
 // frames, and once more composing them to learn whether any pixel is
 // transparent; only the canvas is held, one frame at a time. The canvas is
 // the logical screen cut to the part the frames reach (a screen size no
-// frame fills is only a claim); the cut is noted.
-[[nodiscard]] std::unique_ptr<FrameSource> OpenGif(std::vector<uint8_t> data,
-                                                   const ReadLimits& limits, std::string* why);
+// frame fills is only a claim); the cut is noted. The file is read as it is
+// needed, never held; the source closes it.
+[[nodiscard]] std::unique_ptr<FrameSource> OpenGif(std::FILE* file, const ReadLimits& limits,
+                                                   std::string* why);
+
+// The same over bytes in memory, which the source keeps.
+[[nodiscard]] std::unique_ptr<FrameSource> OpenGifBytes(std::vector<uint8_t> data,
+                                                        const ReadLimits& limits,
+                                                        std::string* why);
 
 }  // namespace vellum::tools
 

@@ -55,7 +55,7 @@ std::unique_ptr<ImageEncoder> ImageEncoder::Create(const ImagePlan& plan, std::s
 }
 
 bool ImageEncoder::AddInfo(uint16_t tag, std::span<const uint8_t> body, bool* limit,
-                           std::string* why) {
+                           std::string* why, int32_t after_frame) {
   *limit = false;
   if (!delays_.empty() || finished_) {
     return Refuse(why, "info records go before the first frame");
@@ -67,15 +67,18 @@ bool ImageEncoder::AddInfo(uint16_t tag, std::span<const uint8_t> body, bool* li
     return Refuse(why, "an info record holds 1 to 65535 bytes, not " +
                            std::to_string(body.size()));
   }
+  if (after_frame < -1 || after_frame >= static_cast<int32_t>(kMaxAnimatedFrames)) {
+    return Refuse(why, "an info record placed after frame " + std::to_string(after_frame));
+  }
   for (const Info& info : infos_) {
-    if (info.tag == tag) {
+    if (info.tag == tag && after_frame == -1 && info.after_frame == -1) {
       *limit = true;
       char text[8];
       std::snprintf(text, sizeof text, "0x%04X", tag);
       return Refuse(why, std::string("a second info record of tag ") + text);
     }
   }
-  infos_.push_back(Info{tag, std::vector<uint8_t>(body.begin(), body.end())});
+  infos_.push_back(Info{tag, std::vector<uint8_t>(body.begin(), body.end()), after_frame});
   return true;
 }
 
@@ -91,6 +94,7 @@ bool ImageEncoder::Open(bool animated, std::string* why) {
   // alpha plane each picture must stand alone; a still picture is coded as
   // an intra-only stream, whose rate control spends more on it.
   settings.intra_only = alpha_ || !animated;
+  settings.animation = animated;
   settings.full_range = plan_.full_range;
   colour_ = HevcEncoder::Open(settings, why);
   if (!colour_) {
@@ -249,11 +253,24 @@ bool ImageEncoder::Finish(const ByteSink& sink, FinishFailure* failure, std::str
   if (animated) {
     head.colors = plan_.colors;
   }
+  std::vector<std::vector<uint8_t>> after(frames);  // records after each frame's
   for (const Info& info : infos_) {
-    head.infos.push_back(PackInfo{info.tag, info.body, -1});
+    if (info.after_frame == -1) {
+      head.infos.push_back(PackInfo{info.tag, info.body, -1});
+    } else if (static_cast<size_t>(info.after_frame) < frames) {
+      std::vector<uint8_t> record = InfoRecordBytes(info.tag, info.body);
+      after[static_cast<size_t>(info.after_frame)].insert(
+          after[static_cast<size_t>(info.after_frame)].end(), record.begin(), record.end());
+    } else {
+      return Refuse(why, "an info record is placed after frame " +
+                             std::to_string(info.after_frame) + ", which does not exist");
+    }
   }
   std::vector<uint8_t> bytes = FileHead(head, frames);
   uint64_t total = bytes.size();
+  for (const std::vector<uint8_t>& records : after) {
+    total += records.size();
+  }
   for (size_t k = 0; k < frames; ++k) {
     total += (animated ? kFrameWithDelaySize : kFrameFixedSize) + colour_units_.Size(k);
     if (alpha_) {
@@ -283,6 +300,9 @@ bool ImageEncoder::Finish(const ByteSink& sink, FinishFailure* failure, std::str
     }
     if (alpha_ && (!alpha_units_.Next(&unit, why) ||
                    !put(FrameRecordHead(unit.size(), false, 0)) || !put(unit))) {
+      return false;
+    }
+    if (!after[k].empty() && !put(after[k])) {
       return false;
     }
   }

@@ -42,10 +42,11 @@ class ImageEncoder {
   ImageEncoder(const ImageEncoder&) = delete;
   ImageEncoder& operator=(const ImageEncoder&) = delete;
 
-  // An info record right after the header; before the first frame only, one
-  // of each tag. Fails with *limit set for a second record of a tag.
+  // An info record right after the header (after_frame -1) or after frame
+  // after_frame's records; before the first frame only. Right after the
+  // header there is one record of each tag: *limit is set for a second.
   [[nodiscard]] bool AddInfo(uint16_t tag, std::span<const uint8_t> body, bool* limit,
-                             std::string* why);
+                             std::string* why, int32_t after_frame = -1);
 
   // Codes one frame of the plan's size. The first frame decides whether the
   // image has an alpha plane (`with_alpha`, which needs 4 bytes a pixel);
@@ -81,6 +82,7 @@ class ImageEncoder {
   struct Info {
     uint16_t tag;
     std::vector<uint8_t> body;
+    int32_t after_frame;
   };
   std::vector<Info> infos_;
   std::vector<uint16_t> delays_;

@@ -212,23 +212,18 @@ std::unique_ptr<FrameSource> OpenSources(const std::vector<std::string>& files,
         "pictures as the frames of an animation";
     return nullptr;
   }
-  if (gif) {
-    if (first != "-" && !ReadWholeFile(first, kMaxInputBytes, &data, why)) {
-      return nullptr;
-    }
-    return OpenGif(std::move(data), limits, why);
-  }
-  if (y4m) {
+  if (gif || y4m) {
     if (first == "-") {
       // A stream that can be read twice: standard input held in memory.
-      return OpenY4mBytes(std::move(data), limits, why);
+      return gif ? OpenGifBytes(std::move(data), limits, why)
+                 : OpenY4mBytes(std::move(data), limits, why);
     }
     file = std::fopen(first.c_str(), "rb");
     if (file == nullptr) {
       *why = ErrnoText("cannot open the file");
       return nullptr;
     }
-    return OpenY4m(file, limits, why);
+    return gif ? OpenGif(file, limits, why) : OpenY4m(file, limits, why);
   }
   auto list = std::make_unique<PictureList>(files, limits);
   if (first == "-") {
