@@ -189,6 +189,7 @@ TEST(ParseArgs, RejectsUsageErrorsWithAReason) {
       {{"encode", "a.png", "-o", "t.webp"}, "encode writes VELLUM, not .webp"},
       {{"decode", "a.vlm", "b.vlm", "-o", "x.png"}, "several inputs are decoded into a directory"},
       {{"decode", "a.vlm", "-o", "d/", "-j", "0"}, "is not a number of jobs"},
+      {{"decode", "-", "-o", "d/"}, "standard input has no name"},
       {{"info", "--max-input", "2147483648", "a"}, "is not a number of bytes"},
       {{"decode", "a.vlm", "-o", "-", "--all"}, "-o - takes one frame"},
       {{"encode", "a.png"}, "encode needs -o OUT"},
