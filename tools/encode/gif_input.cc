@@ -35,18 +35,11 @@ struct Control {
   bool present = false;
 };
 
-class GifSource : public FrameSource {
+class GifSource : public StreamSource {
  public:
-  GifSource(std::FILE* file, std::vector<uint8_t> bytes, const ReadLimits& limits)
-      : file_(file), bytes_(std::move(bytes)), limits_(limits) {}
-  ~GifSource() override {
-    gif_.reset();
-    (void)std::fclose(file_);
-  }
-  GifSource(const GifSource&) = delete;
-  GifSource& operator=(const GifSource&) = delete;
+  using StreamSource::StreamSource;
 
-  bool Open(std::string* why);
+  bool Open(std::string* why) override;
   bool Next(SourceFrame* frame, std::string* why) override;
   bool Rewind(std::string* why) override;
 
@@ -60,10 +53,7 @@ class GifSource : public FrameSource {
   bool Draw(const Control& control, std::string* why);
   void ClearRect(const GifImageDesc& d);
 
-  std::FILE* file_;
-  std::vector<uint8_t> bytes_;  // what file_ reads when it is a memory stream
-  ReadLimits limits_;
-  GifPtr gif_;
+  GifPtr gif_;  // closed before the stream
   std::vector<uint8_t> canvas_;
   std::vector<uint8_t> saved_;
   // Disposal of the frame drawn last, applied before the next one is drawn.
@@ -389,26 +379,12 @@ bool LooksLikeGif(std::span<const uint8_t> data) {
 
 std::unique_ptr<FrameSource> OpenGif(std::FILE* file, const ReadLimits& limits,
                                      std::string* why) {
-  auto source = std::make_unique<GifSource>(file, std::vector<uint8_t>(), limits);
-  if (!source->Open(why)) {
-    return nullptr;
-  }
-  return source;
+  return OpenStreamSource<GifSource>(file, {}, limits, "not a readable GIF file: it is empty", why);
 }
 
 std::unique_ptr<FrameSource> OpenGifBytes(std::vector<uint8_t> data, const ReadLimits& limits,
                                           std::string* why) {
-  std::FILE* file = data.empty() ? nullptr : fmemopen(data.data(), data.size(), "rb");
-  if (file == nullptr) {
-    *why = "not a readable GIF file: it is empty";
-    return nullptr;
-  }
-  // The vector's buffer does not move with the vector.
-  auto source = std::make_unique<GifSource>(file, std::move(data), limits);
-  if (!source->Open(why)) {
-    return nullptr;
-  }
-  return source;
+  return OpenStreamSource<GifSource>(nullptr, std::move(data), limits, "not a readable GIF file: it is empty", why);
 }
 
 }  // namespace vellum::tools
