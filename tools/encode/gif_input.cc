@@ -16,6 +16,7 @@ namespace {
 
 constexpr char kXmpApplication[] = "XMP DataXMP";   // identifier and authentication code
 constexpr char kIccApplication[] = "ICCRGBG1012";
+constexpr uint64_t kMaxLzwRun = 4096;  // pixels one LZW code stands for at most
 
 int ReadFromFile(GifFileType* gif, GifByteType* out, int length) {
   auto* file = static_cast<std::FILE*>(gif->UserData);
@@ -168,11 +169,23 @@ bool GifSource::Scan(std::string* why) {
       *why = Error("frame data");
       return false;
     }
+    uint64_t data_bytes = 0;
     while (block != nullptr) {
+      data_bytes += block[0];
       if (DGifGetCodeNext(gif_.get(), &block) == GIF_ERROR) {
         *why = Error("frame data");
         return false;
       }
+    }
+    // An LZW code of at least 3 bits stands for at most 4096 pixels: a frame
+    // with less data than that allows for its area is cut, and its size is
+    // only a claim.
+    uint64_t area = uint64_t(d.Width) * uint64_t(d.Height);
+    if (area > (data_bytes * 8 / 3 + 1) * kMaxLzwRun) {
+      *why = "a cut GIF file: frame " + std::to_string(frames) + " claims " +
+             std::to_string(d.Width) + "x" + std::to_string(d.Height) + " pixels in " +
+             std::to_string(data_bytes) + " bytes of data";
+      return false;
     }
     ++frames;
   }
