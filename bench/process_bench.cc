@@ -4,16 +4,22 @@
 // resident memory of that process. Loading the library and everything it
 // needs is part of both figures, which is what the choice of libavcodec build
 // (lean or system) changes most.
+// Batch decoding: one `vellum decode` of 50 pictures into a directory, on
+// four cores, with -j 4 against -j 1.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#include "bench_files.h"
 
 extern char** environ;
 
@@ -59,6 +65,72 @@ void BM_ProcessDecodePhoto(benchmark::State& state) {
 }
 BENCHMARK(BM_ProcessDecodePhoto)
     ->Name("process_decode_photo/vellum")
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// 50 VELLUM files of a 1920x1080 photo, written once per run of the program.
+const std::vector<std::string>& BatchInputs() {
+  static const std::vector<std::string> inputs = [] {
+    std::vector<std::string> paths;
+    const vellum::bench::Bytes file =
+        vellum::bench::Pack(vellum::bench::Fixture("photo_420_1920x1080.hevc"), 1920, 1080);
+    if (file.empty()) return paths;
+    const std::string dir = "/tmp/vellum_bench_batch_" + std::to_string(getpid());
+    std::filesystem::create_directories(dir);
+    for (int i = 0; i < 50; ++i) {
+      paths.push_back(dir + "/photo" + std::to_string(i) + ".vlm");
+      std::FILE* f = std::fopen(paths.back().c_str(), "wb");
+      if (f == nullptr) return std::vector<std::string>{};
+      std::fwrite(file.data(), 1, file.size(), f);
+      std::fclose(f);
+    }
+    return paths;
+  }();
+  return inputs;
+}
+
+// Decodes the 50 files to PNG with -j `jobs`, the tool held to CPUs 0 to 3
+// (it inherits this process's affinity while it runs).
+void BatchDecode(benchmark::State& state, int jobs) {
+  const std::vector<std::string>& inputs = BatchInputs();
+  if (inputs.empty()) {
+    state.SkipWithError("cannot write the batch inputs");
+    return;
+  }
+  const std::string out = "/tmp/vellum_bench_batch_out_" + std::to_string(getpid()) + "/";
+  std::vector<std::string> args = {VELLUM_TOOL_PATH, "decode", "-j",
+                                   std::to_string(jobs), "-o", out};
+  args.insert(args.end(), inputs.begin(), inputs.end());
+  cpu_set_t kept;
+  cpu_set_t four;
+  CPU_ZERO(&four);
+  for (int cpu = 0; cpu < 4; ++cpu) CPU_SET(cpu, &four);
+  if (sched_getaffinity(0, sizeof kept, &kept) != 0 || sched_setaffinity(0, sizeof four, &four) != 0) {
+    state.SkipWithError("cannot hold the tool to four CPUs");
+    return;
+  }
+  for (auto _ : state) {
+    if (RunQuietly(args) < 0) {
+      state.SkipWithError("vellum decode failed");
+      break;
+    }
+  }
+  (void)sched_setaffinity(0, sizeof kept, &kept);
+  std::filesystem::remove_all(out);
+}
+// The one-job run is the peer: the summary's ratio is the -j 4 time over it.
+void BM_BatchDecodeFourJobs(benchmark::State& state) {
+  BatchDecode(state, 4);
+}
+void BM_BatchDecodeOneJob(benchmark::State& state) {
+  BatchDecode(state, 1);
+}
+BENCHMARK(BM_BatchDecodeFourJobs)
+    ->Name("batch_decode_50x1080p_on_4_cpus/vellum")
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BatchDecodeOneJob)
+    ->Name("batch_decode_50x1080p_on_4_cpus/one_job")
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -7,6 +7,7 @@
 #include <vellum/vellumDecoder.h>
 #include <vellum/vellumEncoder.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -266,6 +267,15 @@ TEST(EncodeDistrust, ClaimsAreRefusedOrCutAndSaid) {
             std::string::npos)
       << cut.run.out;
 
+  // The same with the frame claiming 16000x16000 too: its data is far too
+  // short for that.
+  const uint8_t descriptor[] = {0x2C, 0, 0, 0, 0, 10, 0, 10, 0};
+  auto at = std::search(gif.begin(), gif.end(), std::begin(descriptor), std::end(descriptor));
+  ASSERT_NE(at, gif.end());
+  at[5] = at[7] = uint8_t(16000 & 0xFF);
+  at[6] = at[8] = uint8_t(16000 >> 8);
+  WriteBytes(dir + "/frame.gif", gif);
+
   // A JPEG whose frame header claims 16000x16000 over the data of 64x64.
   Sh(std::string(kFfmpeg) + " -f lavfi -i testsrc2=size=64x64 -frames:v 1 " + dir + "/j.jpg");
   std::vector<uint8_t> jpeg = ReadBytes(dir + "/j.jpg");
@@ -288,6 +298,7 @@ TEST(EncodeDistrust, ClaimsAreRefusedOrCutAndSaid) {
   const Case cases[] = {
       {{dir + "/claim.jpg"}, "a cut JPEG file: the file ends before the picture does"},
       {{dir + "/half.jpg"}, "a cut JPEG file"},
+      {{dir + "/frame.gif"}, "a cut GIF file: frame 0 claims 16000x16000 pixels in "},
       {{dir + "/p.png", "--max-pixels", "50000"},
        "300x200 (60000 pixels), above the limit of 50000 pixels; --max-pixels N raises it"},
   };

@@ -63,6 +63,55 @@ TEST(ToolOutput, FailedWriteLeavesNothingAndKeepsAnExistingFile) {
   }
 }
 
+TEST(ToolOutput, TerminatedToolLeavesNoTemporaryFiles) {
+  // Four 3000x3000 PNGs, two at a time: each takes far longer to compress
+  // than the 300 ms before SIGTERM, which thus comes while files are written.
+  std::string out = ScratchDir() + "/out/";
+  std::vector<std::string> args = {"decode", "-j", "2", "--size", "3000x3000", "-o", out};
+  std::string dir = ScratchDir();
+  for (int i = 0; i < 4; ++i) {
+    std::string input = dir + "/p" + std::to_string(i) + ".vlm";
+    fs::copy_file(SamplePath("photo"), input);
+    args.push_back(input);
+  }
+  ToolRun run = RunTool(args, "", 0, 300);
+  EXPECT_EQ(run.signal, SIGTERM) << run.exit_code << run.err;
+  for (const std::string& name : Entries(out)) {
+    EXPECT_NE(name[0], '.') << name << " left behind";
+  }
+}
+
+TEST(ToolOutput, LinksPipesAndPermissionsOfExistingOutputsAreKept) {
+  std::string dir = ScratchDir();
+  ASSERT_EQ(RunTool({"decode", SamplePath("alpha"), "-o", dir + "/want.png"}).exit_code, 0);
+  const std::vector<uint8_t> want = ReadBytes(dir + "/want.png");
+  // A symbolic link stays a link to the file that gets the bytes.
+  WriteBytes(dir + "/real.png", {'o', 'l', 'd'});
+  fs::create_symlink("real.png", dir + "/link.png");
+  ASSERT_EQ(RunTool({"decode", SamplePath("alpha"), "-o", dir + "/link.png"}).exit_code, 0);
+  EXPECT_TRUE(fs::is_symlink(dir + "/link.png"));
+  EXPECT_EQ(ReadBytes(dir + "/real.png"), want);
+  // A replaced file keeps its permissions.
+  WriteBytes(dir + "/private.png", {'o', 'l', 'd'});
+  fs::permissions(dir + "/private.png", fs::perms::owner_read | fs::perms::owner_write);
+  ASSERT_EQ(RunTool({"decode", SamplePath("alpha"), "-o", dir + "/private.png"}).exit_code, 0);
+  EXPECT_EQ(fs::status(dir + "/private.png").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(ReadBytes(dir + "/private.png"), want);
+  // A pipe is written to, not replaced by a file.
+  std::string fifo = dir + "/pipe.png";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::vector<uint8_t> received;
+  std::thread reader([&] { received = ReadBytes(fifo); });
+  ToolRun piped = RunTool({"decode", SamplePath("alpha"), "-o", fifo});
+  reader.join();
+  EXPECT_EQ(piped.exit_code, 0) << piped.err;
+  EXPECT_EQ(received, want);
+  EXPECT_TRUE(fs::is_fifo(fifo));
+  EXPECT_EQ(Entries(dir), (std::vector<std::string>{"link.png", "pipe.png", "private.png",
+                                                    "real.png", "want.png"}));
+}
+
 TEST(ToolOutput, AnOutputThatIsAnInputIsRefused) {
   std::string dir = ScratchDir();
   // A VELLUM file under a PNG name, and the same file through a hard link.

@@ -3,6 +3,7 @@
 #include "tool_runner.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -71,7 +72,7 @@ Scratch& TheScratch() {
 }  // namespace
 
 ToolRun RunTool(const std::vector<std::string>& args, const std::string& stdin_path,
-                uint64_t file_size_limit) {
+                uint64_t file_size_limit, int terminate_after_ms) {
   std::string dir = ScratchDir();
   std::string out_path = dir + "/stdout";
   std::string err_path = dir + "/stderr";
@@ -116,6 +117,10 @@ ToolRun RunTool(const std::vector<std::string>& args, const std::string& stdin_p
   if (rc != 0) {
     run.err = std::string("posix_spawn: ") + std::strerror(rc);
     return run;
+  }
+  if (terminate_after_ms > 0) {
+    usleep(static_cast<useconds_t>(terminate_after_ms) * 1000);
+    kill(pid, SIGTERM);
   }
   int status = 0;
   struct rusage usage {};

@@ -23,9 +23,10 @@ struct ToolRun {
 
 // Runs the tool with `args` and waits for it; its standard output and error
 // are captured whole. Standard input reads `stdin_path` when one is given.
-// A `file_size_limit` above 0 runs it under that limit (bytes, as ulimit -f).
+// A `file_size_limit` above 0 runs it under that limit (bytes, as ulimit -f);
+// a `terminate_after_ms` above 0 sends it SIGTERM that long after its start.
 ToolRun RunTool(const std::vector<std::string>& args, const std::string& stdin_path = "",
-                uint64_t file_size_limit = 0);
+                uint64_t file_size_limit = 0, int terminate_after_ms = 0);
 
 // A fresh directory for one test's files, removed with its contents when the
 // process ends.

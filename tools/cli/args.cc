@@ -273,7 +273,14 @@ bool ParseDecode(int argc, const char* const* argv, DecodeArgs* a, std::string* 
     *why = "--all writes one file per frame; -o - takes one frame";
     return false;
   }
-  if (a->files.size() > 1 && !IsDirectoryOutput(a->output)) {
+  bool into_directory = IsDirectoryOutput(a->output);
+  for (const std::string& file : a->files) {
+    if (file == "-" && into_directory) {
+      *why = "standard input has no name to decode into " + a->output + " under: name the output";
+      return false;
+    }
+  }
+  if (a->files.size() > 1 && !into_directory) {
     *why = "several inputs are decoded into a directory: -o DIR/ (" + a->output +
            " is not a directory)";
     return false;

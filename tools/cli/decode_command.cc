@@ -178,10 +178,9 @@ bool DecodeOne(const DecodeArgs& args, const std::string& input, const std::stri
       return fail(name, why, kExitFailure);
     }
     std::string delay = animated ? ", delay " + std::to_string(out.delayTime) : "";
-    char line[64];
-    std::snprintf(line, sizeof line, "frame %d%s: %ux%u %s -> ", k, delay.c_str(), width, height,
-                  FormatName(format));
-    *report += line + name + (left_out.empty() ? "" : " (left out: " + left_out + ")") + "\n";
+    *report += "frame " + std::to_string(k) + delay + ": " + std::to_string(width) + "x" +
+               std::to_string(height) + " " + FormatName(format) + " -> " + name +
+               (left_out.empty() ? "" : " (left out: " + left_out + ")") + "\n";
   }
   return true;
 }

@@ -4,10 +4,14 @@
 #include "cli/file_io.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <system_error>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -22,8 +26,10 @@ struct FileCloser {
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
+// Through std::error_code, which is safe in the batch runner's threads where
+// strerror is not.
 std::string ErrnoText(const char* what) {
-  return std::string(what) + ": " + std::strerror(errno);
+  return std::string(what) + ": " + std::error_code(errno, std::generic_category()).message();
 }
 
 // The descriptor that data for "-" goes to: 1, or the copy of the original
@@ -51,6 +57,41 @@ std::string TemporaryTemplate(const std::string& path) {
   return dir + "." + base + ".XXXXXX";
 }
 
+// The temporary files being written, for a signal handler to remove: one
+// slot per open OutputFile (the batch runner has at most 1024 workers, each
+// with one). Lock-free atomic pointers are safe to read in a handler.
+constexpr size_t kTemporarySlots = 1024;
+std::atomic<const char*> live_temporaries[kTemporarySlots];
+static_assert(std::atomic<const char*>::is_always_lock_free);
+
+void Track(const char* name) {
+  for (std::atomic<const char*>& slot : live_temporaries) {
+    const char* empty = nullptr;
+    if (slot.compare_exchange_strong(empty, name)) {
+      return;
+    }
+  }
+}
+
+void Untrack(const char* name) {
+  for (std::atomic<const char*>& slot : live_temporaries) {
+    const char* expected = name;
+    if (slot.compare_exchange_strong(expected, nullptr)) {
+      return;
+    }
+  }
+}
+
+extern "C" void RemoveTemporariesAndEnd(int signal_number) {
+  for (std::atomic<const char*>& slot : live_temporaries) {
+    if (const char* name = slot.load(); name != nullptr) {
+      (void)unlink(name);
+    }
+  }
+  (void)std::signal(signal_number, SIG_DFL);
+  (void)std::raise(signal_number);
+}
+
 bool SameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
@@ -68,7 +109,17 @@ void OutputFile::Discard() {
   }
   if (!temporary_.empty()) {
     (void)unlink(temporary_.c_str());
+    Untrack(temporary_.c_str());  // after the unlink: a signal between them finds nothing
     temporary_.clear();
+  }
+}
+
+void RemoveTemporaryOutputsOnSignals() {
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction old {};
+    if (sigaction(signal_number, nullptr, &old) == 0 && old.sa_handler != SIG_IGN) {
+      (void)std::signal(signal_number, RemoveTemporariesAndEnd);
+    }
   }
 }
 
@@ -87,14 +138,36 @@ bool OutputFile::Open(const std::string& path, std::string* why) {
     }
     return true;
   }
-  std::string name = TemporaryTemplate(path);
+  struct stat existing {};
+  bool exists = stat(path.c_str(), &existing) == 0;
+  if (exists && !S_ISREG(existing.st_mode)) {
+    // A device or a pipe (/dev/null, a FIFO) is written in place: it cannot
+    // be replaced by a file, and must not be.
+    file_ = std::fopen(path.c_str(), "wb");
+    if (file_ == nullptr) {
+      *why = ErrnoText("cannot open the file");
+      return false;
+    }
+    return true;
+  }
+  // A symbolic link stays as it is; the file it names is replaced, and a
+  // replaced file keeps its permissions.
+  if (struct stat link {}; exists && lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+    std::unique_ptr<char, decltype(&std::free)> real(realpath(path.c_str(), nullptr), &std::free);
+    if (real) {
+      path_ = real.get();
+    }
+  }
+  std::string name = TemporaryTemplate(path_);
   int fd = mkstemp(name.data());
   if (fd < 0) {
     *why = ErrnoText("cannot create the file");
     return false;
   }
   temporary_ = name;
-  if (fchmod(fd, CreationMode()) != 0 || (file_ = fdopen(fd, "wb")) == nullptr) {
+  Track(temporary_.c_str());
+  mode_t mode = exists ? static_cast<mode_t>(existing.st_mode & 07777) : CreationMode();
+  if (fchmod(fd, mode) != 0 || (file_ = fdopen(fd, "wb")) == nullptr) {
     *why = ErrnoText("cannot create the file");
     (void)close(fd);
     Discard();
@@ -127,6 +200,7 @@ bool OutputFile::Commit(std::string* why) {
       Discard();
       return false;
     }
+    Untrack(temporary_.c_str());  // after the rename, as in Discard
     temporary_.clear();
   }
   return true;

@@ -43,8 +43,11 @@ enum class ReadResult {
 // file in the output's directory; Commit() closes it and renames it over the
 // output path. Until then the output path is untouched (an existing file keeps
 // its bytes), and an output that is not committed, by a failure or by the
-// object going away, is removed. "-" writes to standard output directly (the
-// kept descriptor once it has been diverted).
+// object going away, is removed. A replaced file keeps its permissions, and
+// a symbolic link stays, the file it names being replaced. An output that
+// exists and is not a regular file (a device, a pipe) is written in place.
+// "-" writes to standard output directly (the kept descriptor once it has
+// been diverted).
 class OutputFile {
  public:
   OutputFile() = default;
@@ -68,6 +71,11 @@ class OutputFile {
   std::string temporary_;  // empty for standard output
   std::FILE* file_ = nullptr;
 };
+
+// Makes SIGINT, SIGTERM and SIGHUP remove the temporary files of the
+// outputs being written before the tool ends by them (a signal already
+// ignored stays ignored). Called once, before any output is opened.
+void RemoveTemporaryOutputsOnSignals();
 
 // Writes `data` to `path` through an OutputFile; "-" writes to standard
 // output.

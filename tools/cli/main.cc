@@ -9,6 +9,7 @@
 
 #include "cli/args.h"
 #include "cli/commands.h"
+#include "cli/file_io.h"
 #include "cli/usage.h"
 
 namespace vellum::tools {
@@ -80,5 +81,6 @@ int main(int argc, char** argv) {
   // Writing past a file-size limit (ulimit -f) then fails with EFBIG instead
   // of ending the tool, so an unfinished output is removed and reported.
   (void)std::signal(SIGXFSZ, SIG_IGN);
+  vellum::tools::RemoveTemporaryOutputsOnSignals();
   return vellum::tools::Run(argc, argv);
 }

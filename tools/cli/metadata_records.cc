@@ -3,8 +3,7 @@
 #include "cli/metadata_records.h"
 
 #include <vellum/vellumDecoder.h>
-
-#include "metadata/metadata_tags.h"
+#include <vellum/vellumEncoder.h>  // the metadata tags
 
 namespace vellum::tools {
 

@@ -19,7 +19,8 @@ const CommandHelp kCommands[] = {
     {"info", R"(  vellum info FILE... [--json] [--max-input BYTES]
       Print the image header (size, type, frame count, chroma layout, colour
       range, alpha plane, flags), each frame's delay and whether its records
-      are complete in the file, the colour table and every additional-info
+      are complete in the file, the colour table, the EXIF (with its
+      orientation), XMP and ICC profile records and every additional-info
       record, for each FILE. --json prints the same as one JSON object (an
       array of them for several files) with the header's raw fields and a
       "schema" version.
@@ -27,10 +28,11 @@ const CommandHelp kCommands[] = {
     {"decode", R"(  vellum decode FILE... -o OUT [--frame N | --all] [--size WxH | --fit N]
                 [--premultiplied | --raw FORMAT] [-j N] [--max-input BYTES]
       Decode frame N (default 0) to the PNG file OUT: RGBA when the image has
-      an alpha plane, RGB otherwise. --all decodes every frame in order to
-      numbered files: -o f.png writes f-000.png, f-001.png, ... --size scales
-      to W x H pixels; --fit scales down to fit inside N x N pixels, keeping
-      the aspect ratio (thumbnails).
+      an alpha plane, RGB otherwise, with the picture's ICC profile, EXIF
+      and XMP as iCCP, eXIf and iTXt chunks. --all decodes every frame in
+      order to numbered files: -o f.png writes f-000.png, f-001.png, ...
+      --size scales to W x H pixels; --fit scales down to fit inside N x N
+      pixels, keeping the aspect ratio (thumbnails).
       --premultiplied writes RGBA premultiplied by alpha. --raw writes the
       decoder's output bytes instead of PNG, in FORMAT: yuv, rgb24, bgr24,
       rgba, bgra or rgba-premultiplied; yuv is planar, Y then U then V

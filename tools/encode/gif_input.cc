@@ -16,6 +16,7 @@ namespace {
 
 constexpr char kXmpApplication[] = "XMP DataXMP";   // identifier and authentication code
 constexpr char kIccApplication[] = "ICCRGBG1012";
+constexpr uint64_t kMaxLzwRun = 4096;  // pixels one LZW code stands for at most
 
 int ReadFromFile(GifFileType* gif, GifByteType* out, int length) {
   auto* file = static_cast<std::FILE*>(gif->UserData);
@@ -35,18 +36,11 @@ struct Control {
   bool present = false;
 };
 
-class GifSource : public FrameSource {
+class GifSource : public StreamSource {
  public:
-  GifSource(std::FILE* file, std::vector<uint8_t> bytes, const ReadLimits& limits)
-      : file_(file), bytes_(std::move(bytes)), limits_(limits) {}
-  ~GifSource() override {
-    gif_.reset();
-    (void)std::fclose(file_);
-  }
-  GifSource(const GifSource&) = delete;
-  GifSource& operator=(const GifSource&) = delete;
+  using StreamSource::StreamSource;
 
-  bool Open(std::string* why);
+  bool Open(std::string* why) override;
   bool Next(SourceFrame* frame, std::string* why) override;
   bool Rewind(std::string* why) override;
 
@@ -60,10 +54,7 @@ class GifSource : public FrameSource {
   bool Draw(const Control& control, std::string* why);
   void ClearRect(const GifImageDesc& d);
 
-  std::FILE* file_;
-  std::vector<uint8_t> bytes_;  // what file_ reads when it is a memory stream
-  ReadLimits limits_;
-  GifPtr gif_;
+  GifPtr gif_;  // closed before the stream
   std::vector<uint8_t> canvas_;
   std::vector<uint8_t> saved_;
   // Disposal of the frame drawn last, applied before the next one is drawn.
@@ -178,11 +169,23 @@ bool GifSource::Scan(std::string* why) {
       *why = Error("frame data");
       return false;
     }
+    uint64_t data_bytes = 0;
     while (block != nullptr) {
+      data_bytes += block[0];
       if (DGifGetCodeNext(gif_.get(), &block) == GIF_ERROR) {
         *why = Error("frame data");
         return false;
       }
+    }
+    // An LZW code of at least 3 bits stands for at most 4096 pixels: a frame
+    // with less data than that allows for its area is cut, and its size is
+    // only a claim.
+    uint64_t area = uint64_t(d.Width) * uint64_t(d.Height);
+    if (area > (data_bytes * 8 / 3 + 1) * kMaxLzwRun) {
+      *why = "a cut GIF file: frame " + std::to_string(frames) + " claims " +
+             std::to_string(d.Width) + "x" + std::to_string(d.Height) + " pixels in " +
+             std::to_string(data_bytes) + " bytes of data";
+      return false;
     }
     ++frames;
   }
@@ -389,26 +392,12 @@ bool LooksLikeGif(std::span<const uint8_t> data) {
 
 std::unique_ptr<FrameSource> OpenGif(std::FILE* file, const ReadLimits& limits,
                                      std::string* why) {
-  auto source = std::make_unique<GifSource>(file, std::vector<uint8_t>(), limits);
-  if (!source->Open(why)) {
-    return nullptr;
-  }
-  return source;
+  return OpenStreamSource<GifSource>(file, {}, limits, "not a readable GIF file: it is empty", why);
 }
 
 std::unique_ptr<FrameSource> OpenGifBytes(std::vector<uint8_t> data, const ReadLimits& limits,
                                           std::string* why) {
-  std::FILE* file = data.empty() ? nullptr : fmemopen(data.data(), data.size(), "rb");
-  if (file == nullptr) {
-    *why = "not a readable GIF file: it is empty";
-    return nullptr;
-  }
-  // The vector's buffer does not move with the vector.
-  auto source = std::make_unique<GifSource>(file, std::move(data), limits);
-  if (!source->Open(why)) {
-    return nullptr;
-  }
-  return source;
+  return OpenStreamSource<GifSource>(nullptr, std::move(data), limits, "not a readable GIF file: it is empty", why);
 }
 
 }  // namespace vellum::tools

@@ -6,6 +6,8 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -77,6 +79,48 @@ class FrameSource {
  protected:
   SourceInfo info_;
 };
+
+// A source read from a stream it owns and closes, with the bytes behind the
+// stream when it reads memory.
+class StreamSource : public FrameSource {
+ public:
+  StreamSource(std::FILE* file, std::vector<uint8_t> bytes, const ReadLimits& limits)
+      : file_(file), bytes_(std::move(bytes)), limits_(limits) {}
+  ~StreamSource() override { (void)std::fclose(file_); }
+  StreamSource(const StreamSource&) = delete;
+  StreamSource& operator=(const StreamSource&) = delete;
+
+  // Reads what the source needs to know before its first frame.
+  [[nodiscard]] virtual bool Open(std::string* why) = 0;
+
+ protected:
+  std::FILE* file_;
+  std::vector<uint8_t> bytes_;
+  ReadLimits limits_;
+};
+
+// Opens a Source (a StreamSource constructed from a stream, the bytes it reads when they
+// are in memory, and the limits) over `file`, or over `bytes` when file is
+// null; the source closes the stream. On failure *why says why; empty bytes
+// give `empty_reason`.
+template <typename Source>
+std::unique_ptr<FrameSource> OpenStreamSource(std::FILE* file, std::vector<uint8_t> bytes,
+                                              const ReadLimits& limits, const char* empty_reason,
+                                              std::string* why) {
+  if (file == nullptr) {
+    // The vector's buffer does not move with the vector.
+    file = bytes.empty() ? nullptr : fmemopen(bytes.data(), bytes.size(), "rb");
+    if (file == nullptr) {
+      *why = empty_reason;
+      return nullptr;
+    }
+  }
+  auto source = std::make_unique<Source>(file, std::move(bytes), limits);
+  if (!source->Open(why)) {
+    return nullptr;
+  }
+  return source;
+}
 
 const char* SourceKindName(SourceKind kind);
 

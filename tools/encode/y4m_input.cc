@@ -41,22 +41,15 @@ std::string Bad(const std::string& what) {
   return "not a readable Y4M file: " + what;
 }
 
-class Y4mSource : public FrameSource {
+class Y4mSource : public StreamSource {
  public:
-  Y4mSource(std::FILE* file, std::vector<uint8_t> bytes, const ReadLimits& limits)
-      : file_(file), bytes_(std::move(bytes)), limits_(limits) {}
-  ~Y4mSource() override { (void)std::fclose(file_); }
-  Y4mSource(const Y4mSource&) = delete;
-  Y4mSource& operator=(const Y4mSource&) = delete;
+  using StreamSource::StreamSource;
 
-  bool Open(std::string* why);
+  bool Open(std::string* why) override;
   bool Next(SourceFrame* frame, std::string* why) override;
   bool Rewind(std::string* why) override;
 
  private:
-  std::FILE* file_;
-  std::vector<uint8_t> bytes_;  // what file_ reads when it is a memory stream
-  ReadLimits limits_;
   long data_start_ = 0;  // the first FRAME line
   uint16_t delay_ = 0;
   bool has_delay_ = false;
@@ -243,30 +236,12 @@ bool LooksLikeY4m(std::span<const uint8_t> data) {
 
 std::unique_ptr<FrameSource> OpenY4m(std::FILE* file, const ReadLimits& limits,
                                      std::string* why) {
-  auto source = std::make_unique<Y4mSource>(file, std::vector<uint8_t>(), limits);
-  if (!source->Open(why)) {
-    return nullptr;
-  }
-  return source;
+  return OpenStreamSource<Y4mSource>(file, {}, limits, "not a readable Y4M file: no header line", why);
 }
 
 std::unique_ptr<FrameSource> OpenY4mBytes(std::vector<uint8_t> data, const ReadLimits& limits,
                                           std::string* why) {
-  if (data.empty()) {
-    *why = Bad("no header line");
-    return nullptr;
-  }
-  // The vector's buffer does not move with the vector.
-  std::FILE* file = fmemopen(data.data(), data.size(), "rb");
-  if (file == nullptr) {
-    *why = "out of memory for the Y4M reader";
-    return nullptr;
-  }
-  auto source = std::make_unique<Y4mSource>(file, std::move(data), limits);
-  if (!source->Open(why)) {
-    return nullptr;
-  }
-  return source;
+  return OpenStreamSource<Y4mSource>(nullptr, std::move(data), limits, "not a readable Y4M file: no header line", why);
 }
 
 }  // namespace vellum::tools

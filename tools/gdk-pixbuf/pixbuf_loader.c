@@ -23,12 +23,12 @@
 #include <stdlib.h>
 #include <string.h>
 #include <vellum/vellumDecoder.h>
+#include <vellum/vellumEncoder.h> /* the metadata tags */
 
 #define GDK_PIXBUF_ENABLE_BACKEND
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include "metadata/exif_orientation.h"
-#include "metadata/metadata_tags.h"
 #include "pixbuf_animation.h"
 #include "pixbuf_loader.h"
 
