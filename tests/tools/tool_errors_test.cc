@@ -176,7 +176,9 @@ TEST(ToolErrors, ClaimedPictureSizeCostsNoMemoryBeforeTheDecode) {
   WriteBytes(dir + "/claim.vlm", file);
   ToolRun run = RunTool({"decode", dir + "/claim.vlm", "-o", dir + "/x.png"});
   EXPECT_EQ(run.exit_code, 2) << run.err;
-  EXPECT_NE(run.err.find("cannot decode frame 0: the request does not fit the image"),
+  EXPECT_NE(run.err.find("cannot decode frame 0: its picture is missing, smaller than the "
+                         "header's 16000x16000 or too large to scale (above 32768 in a side): "
+                         "the request does not fit the image (ERR_INVALID)"),
             std::string::npos)
       << run.err;
 #if !defined(__SANITIZE_ADDRESS__)

@@ -162,7 +162,15 @@ bool DecodeOne(const DecodeArgs& args, const std::string& input, const std::stri
                      format,        0};
     result = vellumDecodeImage(decoder.get(), data, size, k, &out);
     if (result != VELLUM_OK) {
-      return fail(input, "cannot decode frame " + std::to_string(k) + ": " + ResultText(result),
+      // The request itself was checked above: what the decoder refuses is the picture's size.
+      const std::string size_text =
+          result == VELLUM_ERR_INVALID
+              ? "its picture is missing, smaller than the header's " +
+                    std::to_string(header.width) + "x" + std::to_string(header.height) +
+                    " or too large to scale (above 32768 in a side): "
+              : "";
+      return fail(input,
+                  "cannot decode frame " + std::to_string(k) + ": " + size_text + ResultText(result),
                   result);
     }
     std::string name = args.all ? NumberedName(output, k, frames) : output;
