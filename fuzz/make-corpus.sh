@@ -92,3 +92,25 @@ seed="$out/call_sequence/animation-sample"
 cp "$seed" "$seed-layer32"
 # Six header bytes and the 24 program bytes, then the file's byte 2226.
 bytes 3 | dd of="$seed-layer32" bs=1 seek=$((6 + 24 + 2226)) conv=notrunc 2>/dev/null
+
+# The encoder's inputs: small pictures of each kind made by ffmpeg (with
+# EXIF, XMP and an interlaced PNG where exiftool and ffmpeg allow), when
+# ffmpeg is installed.
+mkdir -p "$out/encode_inputs"
+if command -v ffmpeg >/dev/null 2>&1; then
+  e="$out/encode_inputs"
+  ff="ffmpeg -hide_banner -loglevel error -y -f lavfi -i testsrc2=size=24x16"
+  $ff -frames:v 1 "$e/rgb.png"
+  $ff -frames:v 1 -vf format=rgba "$e/rgba.png"
+  $ff -frames:v 1 -vf format=pal8 "$e/palette.png"
+  $ff -frames:v 1 -pred mixed -vf format=gray16be "$e/grey16.png"
+  $ff -frames:v 1 "$e/photo.jpg"
+  $ff -frames:v 1 -vf format=gray "$e/grey.jpg"
+  $ff -frames:v 3 "$e/anim.gif"
+  $ff -frames:v 2 -pix_fmt yuv420p "$e/clip.y4m"
+  $ff -frames:v 2 -pix_fmt yuv444p "$e/clip444.y4m"
+  if command -v exiftool >/dev/null 2>&1; then
+    exiftool -q -overwrite_original -n -Orientation=6 -XMP-dc:Title=Seed "$e/photo.jpg" "$e/rgb.png"
+    exiftool -q -overwrite_original -XMP-dc:Title=Seed "$e/anim.gif"
+  fi
+fi

@@ -7,6 +7,9 @@
 #   pytest or to the benchmark script.
 # The venv is made by Debian's /usr/bin/python3 with the system's packages
 # (Pillow, NumPy, pytest) visible, and pip works offline.
+# VELLUM_ENCODER_LIBRARY_DIR: where the tree's libvellumEncoder is (the
+# tests set it; default BUILD_DIR/tools). When the library is there, the
+# package is built with its writer and the writer's tests must run.
 # VELLUM_PYTHON_SANITIZE="RUNTIME.so ...": the build tree is a sanitizer
 # build; the extension is built instrumented too and the runtimes are
 # preloaded into Python, with leak checks off (CPython does not free
@@ -33,6 +36,12 @@ sanitize=${VELLUM_PYTHON_SANITIZE:-}
 if [ -n "$sanitize" ]; then
   export CFLAGS="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all"
   export LDFLAGS="-fsanitize=address,undefined"
+fi
+encoder_dir=${VELLUM_ENCODER_LIBRARY_DIR:-$build/tools}
+if [ -e "$encoder_dir/libvellumEncoder.so" ]; then
+  export VELLUM_ENCODER_LIBRARY_DIR="$encoder_dir" VELLUM_ENCODER_BUILT=1
+else
+  unset VELLUM_ENCODER_LIBRARY_DIR VELLUM_ENCODER_BUILT
 fi
 VELLUM_INCLUDE_DIR="$here/../include" VELLUM_LIBRARY_DIR="$build/src/api" VELLUM_WERROR=1 \
   "$venv/bin/python" -m pip install --quiet --no-index --no-build-isolation --no-deps \

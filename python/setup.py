@@ -9,7 +9,13 @@ Where the library is found, first match wins:
   /usr/local.
 The library directory is recorded as the extension's run path, so the module
 finds the library there without LD_LIBRARY_PATH or ldconfig.
+
+The writer (vellum's Pillow save) needs libvellumEncoder, looked for in
+VELLUM_ENCODER_LIBRARY_DIR, else beside libvellumDecoder, with
+vellum/vellumEncoder.h beside vellum/vellumDecoder.h. Without it the package
+is built to read only.
 """
+import glob
 import os
 import shlex
 import subprocess
@@ -41,20 +47,39 @@ def _library_dirs():
     return ["/usr/local/include"], ["/usr/local/lib"]
 
 
+def _encoder_library_dirs(include_dirs, library_dirs):
+    """The directories to link libvellumEncoder from, or None when the
+    encoder library or its header is not there."""
+    found = os.environ.get("VELLUM_ENCODER_LIBRARY_DIR")
+    dirs = [found] if found else library_dirs
+    header = any(os.path.isfile(os.path.join(d, "vellum", "vellumEncoder.h")) for d in include_dirs)
+    library = any(glob.glob(os.path.join(d, "libvellumEncoder.so*")) for d in dirs)
+    return dirs if header and library else None
+
+
 include_dirs, library_dirs = _library_dirs()
+encoder_dirs = _encoder_library_dirs(include_dirs, library_dirs)
 
 # The project's own checks build with -Werror; a user's build never does.
 compile_args = ["-std=c99", "-Wall", "-Wextra"]
 if os.environ.get("VELLUM_WERROR") == "1":
     compile_args.append("-Werror")
 
+sources = ["src/module.c", "src/decoder_object.c", "src/frame_object.c"]
+libraries = ["vellumDecoder"]
+if encoder_dirs is not None:
+    sources.append("src/encoder_object.c")
+    libraries.append("vellumEncoder")
+    library_dirs = library_dirs + [d for d in encoder_dirs if d not in library_dirs]
+
 extension = Extension(
     "vellum._vellum",
-    sources=["src/module.c", "src/decoder_object.c", "src/frame_object.c"],
+    sources=sources,
     include_dirs=include_dirs,
     library_dirs=library_dirs,
     runtime_library_dirs=library_dirs,
-    libraries=["vellumDecoder"],
+    libraries=libraries,
+    define_macros=[("VELLUM_HAVE_ENCODER", "1" if encoder_dirs is not None else "0")],
     extra_compile_args=compile_args,
 )
 

@@ -21,9 +21,13 @@ rm -rf "$build/seeds"
 mkdir -p "$build/artifacts"
 status=0
 targets="codec decode_image container call_sequence"
-# The loader's harness exists only where gdk-pixbuf was found.
+# The loader's harness exists only where gdk-pixbuf was found, the encoder
+# inputs' where libjpeg and giflib were.
 if [ -x "$build/fuzz/fuzz_pixbuf_loader" ]; then
   targets="$targets pixbuf_loader"
+fi
+if [ -x "$build/fuzz/fuzz_encode_inputs" ]; then
+  targets="$targets encode_inputs"
 fi
 for target in $targets; do
   mkdir -p "$build/corpus/$target"

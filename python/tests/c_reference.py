@@ -26,6 +26,10 @@ lib.vellumDecodeImage.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int
                                    ctypes.c_int32, ctypes.POINTER(OutputBuffer)]
 lib.vellumGetDelayTime.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int32,
                                     ctypes.c_int32, ctypes.POINTER(ctypes.c_int32)]
+lib.vellumGetAdditionalInfo.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int32,
+                                         ctypes.c_uint32,
+                                         ctypes.POINTER(ctypes.POINTER(ctypes.c_uint8)),
+                                         ctypes.POINTER(ctypes.c_int32)]
 
 
 class CDecoder:
@@ -50,6 +54,16 @@ class CDecoder:
         rc = lib.vellumGetDelayTime(self.handle, self.data, len(self.data), frame,
                                      ctypes.byref(d))
         return rc, d.value
+
+    def info_record(self, tag):
+        """The body of the record with this tag, or None when there is none."""
+        body, length = ctypes.POINTER(ctypes.c_uint8)(), ctypes.c_int32(0)
+        rc = lib.vellumGetAdditionalInfo(self.handle, self.data, len(self.data), tag,
+                                          ctypes.byref(body), ctypes.byref(length))
+        if rc == 2:
+            return None
+        assert rc == 0, f"vellumGetAdditionalInfo gave {rc}"
+        return ctypes.string_at(body, length.value)
 
     def close(self):
         lib.vellumDecDestroy(self.handle)

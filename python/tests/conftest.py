@@ -10,6 +10,7 @@ import json
 import os
 import pathlib
 import subprocess
+import threading
 
 import pytest
 from PIL import Image, ImageDraw
@@ -31,6 +32,31 @@ def pytest_report_header(config):
 
 def run_tool(*args, check=True):
     return subprocess.run([TOOL, *map(str, args)], capture_output=True, check=check)
+
+
+def run_in_threads(work, count):
+    """Runs work(i) for i in range(count), each in a thread of its own, all
+    let go at once; returns their results in order and raises the first
+    exception any of them raised."""
+    results = [None] * count
+    errors = []
+    start = threading.Barrier(count)
+
+    def run(i):
+        try:
+            start.wait()
+            results[i] = work(i)
+        except Exception as e:  # raised below, in the calling thread
+            errors.append(e)
+
+    threads = [threading.Thread(target=run, args=(i,)) for i in range(count)]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    if errors:
+        raise errors[0]
+    return results
 
 
 def tool_raw(path, mode, frame=0, size=None, tmp=None):

@@ -167,3 +167,11 @@ def test_partly_received_animation_opens(encoded, tmp_path):
         with pytest.raises(vellum.ShortDataError) as caught:
             im.load()
         assert caught.value.complete_frames == v.complete_frames
+
+
+def test_save_without_the_encoder_library_says_so(monkeypatch):
+    monkeypatch.setattr(vellum._writer, "available", lambda: False)
+    out = io.BytesIO()
+    with pytest.raises(vellum.EncodeError, match="built without the encoder library"):
+        Image.new("RGB", (8, 8)).save(out, "VELLUM")
+    assert out.getvalue() == b""

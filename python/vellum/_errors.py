@@ -72,6 +72,24 @@ class CodecSetupError(VellumError):
     code, code_name = 8, "ERR_CODEC_SETUP"
 
 
+class EncodeError(VellumError):
+    """Writing failed: the encoder library refused a request or could not
+    encode. code and code_name are its result (VELLUM_ENC_ERR_*): 1
+    ERR_ARGUMENT (a value out of its range, also the writer's own checks of
+    what it is given), 2 ERR_ORDER, 3 ERR_LIMIT (beyond what the file can
+    hold), 4 ERR_ENCODER (libx265 failed), 5 ERR_WRITE, 6 ERR_MEMORY; None
+    when the package was built without the encoder library."""
+
+    ARGUMENT = 1
+    _NAMES = {None: "no encoder library", 1: "ERR_ARGUMENT", 2: "ERR_ORDER", 3: "ERR_LIMIT", 4: "ERR_ENCODER",
+              5: "ERR_WRITE", 6: "ERR_MEMORY"}
+
+    def __init__(self, reason, filename=None, code=ARGUMENT):
+        self.code = code
+        self.code_name = self._NAMES.get(code, f"encoder result {code}")
+        super().__init__(reason, filename)
+
+
 _BY_CODE = {cls.code: cls for cls in (InvalidError, CorruptError, UnsupportedError, DecodeError,
                                       ShortDataError, CodecSetupError)}
 

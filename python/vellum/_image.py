@@ -6,7 +6,8 @@ import os
 import threading
 
 from . import _vellum
-from ._errors import InvalidError, error_for
+from ._errors import error_for
+from ._metadata import TAG_EXIF, TAG_ICC, TAG_XMP
 
 _CLOSED = -1  # what the extension returns for a closed image
 _OK, _ERR_INVALID, _ERR_CORRUPT, _ERR_SHORT_DATA, _ERR_CODEC_SETUP = 0, 2, 3, 7, 8
@@ -215,6 +216,29 @@ class Image:
         if code == _ERR_INVALID:
             return None
         raise self._error(code, f"cannot read info record {tag:#06x}")
+
+    def _metadata(self, tag):
+        # Writers put these records before the first frame. A lookup that
+        # meets the end of the data or a malformed frame record before
+        # finding one reports none: the bytes that can be read hold none.
+        code, body = self._dec.additional_info(tag)
+        return body if code == _OK else None
+
+    @property
+    def exif(self):
+        """The EXIF TIFF structure the file carries (starting "II*\\0" or
+        "MM\\0*", without the "Exif\\0\\0" prefix of JPEG), or None."""
+        return self._metadata(TAG_EXIF)
+
+    @property
+    def xmp(self):
+        """The XMP packet the file carries (UTF-8 bytes), or None."""
+        return self._metadata(TAG_XMP)
+
+    @property
+    def icc_profile(self):
+        """The ICC profile of the pixels' colours, or None (sRGB)."""
+        return self._metadata(TAG_ICC)
 
     @property
     def info_records(self):

@@ -1,16 +1,22 @@
 # Copyright (c) 2026, the vellumDecoder developers. BSD 2-Clause licence.
-"""Pillow plugin: importing this module lets PIL.Image.open read VELLUM files.
+"""Pillow plugin: importing this module lets PIL.Image.open read VELLUM files
+and Image.save write them (format "VELLUM", extension .vlm).
 
 Images open as RGB, or RGBA when they carry an alpha plane. Animations seek
 to any frame, with info["duration"] (milliseconds) set for the frame sought.
-draft() and thumbnail() ask the decoder for the smaller picture instead of
-decoding at full size and resizing.
+info["exif"] (with the "Exif\\0\\0" prefix, so getexif() reads it),
+info["xmp"] and info["icc_profile"] hold the file's metadata. draft() and
+thumbnail() ask the decoder for the smaller picture instead of decoding at
+full size and resizing. The save options and the modes written are in
+vellum._pillow_save.
 """
 import math
 
 from PIL import Image, ImageFile
 
 from ._image import Image as VellumImage
+from ._metadata import exif_for_pillow
+from ._pillow_save import save, save_all
 
 FORMAT = "VELLUM"
 MAGIC = b"VELLUM"
@@ -68,6 +74,9 @@ class VellumImageFile(ImageFile.ImageFile):
         self._frame = 0
         self._frame_info(0)
         self._pending()
+        for key, body in (("exif", v.exif), ("xmp", v.xmp), ("icc_profile", v.icc_profile)):
+            if body is not None:
+                self.info[key] = exif_for_pillow(body) if key == "exif" else body
 
     def _set_mode(self, mode):
         # Newer Pillow makes Image.mode a read-only property over _mode.
@@ -155,7 +164,10 @@ _HAVE_ROW_POINTERS = hasattr(Image.core.new("RGB", (1, 1)), "unsafe_ptrs")
 def register():
     """Registers the plugin with Pillow (importing this module does it)."""
     Image.register_open(FORMAT, VellumImageFile, _accept)
+    Image.register_save(FORMAT, save)
+    Image.register_save_all(FORMAT, save_all)
     Image.register_extensions(FORMAT, [".vlm"])
+    Image.register_mime(FORMAT, "image/x-vellum")
 
 
 register()

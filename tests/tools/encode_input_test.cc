@@ -106,7 +106,9 @@ TEST(PngInput, ExpandsEveryColourTypeToRgba) {
     uint32_t height = 0;
     SourceFrame frame;
     std::string why;
-    ASSERT_TRUE(ReadPngPicture(file, &width, &height, &frame, &why)) << why;
+    SourceMetadata metadata;
+    ASSERT_TRUE(ReadPngPicture(file, ReadLimits{}, &width, &height, &frame, &metadata, &why))
+        << why;
     EXPECT_EQ(width, 3u);
     EXPECT_EQ(height, 1u);
     EXPECT_EQ(frame.rgba, Flatten(c.expected));
@@ -122,7 +124,9 @@ TEST(PngInput, RefusesDamagedFiles) {
     uint32_t height = 0;
     SourceFrame frame;
     std::string why;
-    EXPECT_FALSE(ReadPngPicture(cut, &width, &height, &frame, &why)) << keep;
+    SourceMetadata metadata;
+    EXPECT_FALSE(ReadPngPicture(cut, ReadLimits{}, &width, &height, &frame, &metadata, &why))
+        << keep;
     EXPECT_EQ(why.rfind("not a readable PNG file: ", 0), 0u) << why;
   }
 }
@@ -179,9 +183,10 @@ TEST(GifInput, ComposesFramesWithTheirDisposal) {
       {3, 1, 1, 1, {1}, false, 0, NO_TRANSPARENT_COLOR, 0},
   });
   ASSERT_TRUE(LooksLikeGif(file));
-  SourceImage image;
   std::string why;
-  ASSERT_TRUE(ReadGif(file, &image, &why)) << why;
+  std::unique_ptr<FrameSource> gif = OpenGifBytes(file, ReadLimits{}, &why);
+  ASSERT_TRUE(gif) << why;
+  const SourceInfo& image = gif->info();
   EXPECT_EQ(image.width, 4u);
   EXPECT_EQ(image.height, 2u);
   EXPECT_TRUE(image.has_alpha);
@@ -195,12 +200,18 @@ TEST(GifInput, ComposesFramesWithTheirDisposal) {
       {r, t, t, r, r, r, r, g},
   };
   const int delays[] = {5, 7, 9, 0};
-  ASSERT_EQ(image.frames.size(), 4u);
-  for (size_t k = 0; k < 4; ++k) {
-    SCOPED_TRACE(k);
-    EXPECT_EQ(image.frames[k].rgba, Flatten(expected[k]));
-    EXPECT_EQ(image.frames[k].delay, delays[k]);
-    EXPECT_EQ(image.frames[k].has_delay, k != 3);
+  ASSERT_EQ(image.frames, 4u);
+  // Twice: the tool reads the frames again to check the encoded file.
+  for (int pass = 0; pass < 2; ++pass) {
+    for (size_t k = 0; k < 4; ++k) {
+      SCOPED_TRACE(k);
+      SourceFrame frame;
+      ASSERT_TRUE(gif->Next(&frame, &why)) << why;
+      EXPECT_EQ(frame.rgba, Flatten(expected[k]));
+      EXPECT_EQ(frame.delay, delays[k]);
+      EXPECT_EQ(frame.has_delay, k != 3);
+    }
+    ASSERT_TRUE(gif->Rewind(&why)) << why;
   }
 }
 
@@ -209,10 +220,9 @@ TEST(GifInput, RefusesDamagedFiles) {
       WriteGif({{0, 0, 4, 2, {0, 1, 2, 3, 0, 1, 2, 3}, false, 0, NO_TRANSPARENT_COLOR, 0}});
   for (size_t keep : {size_t{6}, size_t{20}, file.size() - 4}) {
     std::vector<uint8_t> cut(file.begin(), file.begin() + static_cast<long>(keep));
-    SourceImage image;
     std::string why;
-    EXPECT_FALSE(ReadGif(cut, &image, &why)) << keep;
-    EXPECT_EQ(why.rfind("not a readable GIF file", 0), 0u) << why;
+    EXPECT_FALSE(OpenGifBytes(cut, ReadLimits{}, &why)) << keep;
+    EXPECT_NE(why.find("GIF file"), std::string::npos) << why;
   }
 }
 

@@ -24,6 +24,13 @@ case $lib in
   *) echo "install_test.sh: the installed tool loads '$lib', not the library in $prefix" >&2; exit 1 ;;
 esac
 status=0
+# The encoder library and its header, when encode was built.
+if "$vellum" --version | grep -q '^encode:'; then
+  [ -e "$prefix/include/vellum/vellumEncoder.h" ] ||
+    { echo "install_test.sh: vellumEncoder.h was not installed" >&2; status=1; }
+  ls "$prefix"/lib*/libvellumEncoder.so.1 "$prefix"/lib*/*/libvellumEncoder.so.1 2>/dev/null |
+    grep -q . || { echo "install_test.sh: libvellumEncoder.so.1 was not installed" >&2; status=1; }
+fi
 for command in info decode encode pack; do
   for option in $("$vellum" "$command" --help | grep -o -- '--[a-z0-9-]*' | sort -u); do
     # The man page escapes its hyphens.

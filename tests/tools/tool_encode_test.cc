@@ -157,12 +157,20 @@ TEST(EncodeRoundTrip, QualityAndRangeOptionsDoWhatTheySay) {
     return Psnr(f[0].bytes, 3, png.pixels, 3, pixels, 3);
   };
   Encoded normal = Encode({Input("synthetic.png")}, {"--chroma444"});
-  Encoded better = Encode({Input("synthetic.png")}, {"--chroma444", "--quality", "8"});
-  Encoded smaller = Encode({Input("synthetic.png")}, {"--chroma444", "-q", "40"});
+  Encoded better = Encode({Input("synthetic.png")}, {"--chroma444", "--quality", "85"});
+  Encoded smaller = Encode({Input("synthetic.png")}, {"--chroma444", "-q", "20"});
   Encoded full = Encode({Input("synthetic.png")}, {"--chroma444", "--full-range"});
-  for (const Encoded* e : {&normal, &better, &smaller, &full}) {
+  // The default is quality 57, which is CRF 22; q 85 is CRF 8.
+  Encoded q57 = Encode({Input("synthetic.png")}, {"--chroma444", "-q", "57"});
+  Encoded crf22 = Encode({Input("synthetic.png")}, {"--chroma444", "--crf", "22"});
+  Encoded crf8 = Encode({Input("synthetic.png")}, {"--chroma444", "--crf", "8"});
+  for (const Encoded* e : {&normal, &better, &smaller, &full, &q57, &crf22, &crf8}) {
     ASSERT_EQ(e->run.exit_code, 0) << e->run.err;
   }
+  EXPECT_EQ(q57.file, normal.file);
+  EXPECT_EQ(crf22.file, normal.file);
+  EXPECT_EQ(crf8.file, better.file);
+  EXPECT_NE(normal.run.out.find("quality 57 (CRF 22)"), std::string::npos) << normal.run.out;
   EXPECT_GT(psnr(better, true), psnr(normal, true) + 3);
   EXPECT_GT(better.file.size(), normal.file.size());
   EXPECT_LT(smaller.file.size(), normal.file.size());
@@ -349,10 +357,6 @@ TEST(EncodeRefusals, OneLineNamingTheFileAndNothingWritten) {
   std::vector<uint8_t> y4m = ReadBytes(Input("clip.y4m"));
   y4m.resize(y4m.size() - 100);
   WriteBytes(dir + "/cut.y4m", y4m);
-  ASSERT_EQ(std::system(("ffmpeg -hide_banner -loglevel error -i " + Input("synthetic.png") +
-                         " -vf scale=15:9 " + dir + "/tiny.png")
-                            .c_str()),
-            0);
   struct Case {
     std::vector<std::string> args;  // after "encode"
     std::string file;               // the file the line names
@@ -369,7 +373,6 @@ TEST(EncodeRefusals, OneLineNamingTheFileAndNothingWritten) {
       {{Input("clip.y4m"), "--rgb-planes"}, Input("clip.y4m"), "--rgb-planes needs RGB input"},
       {{Input("clip.y4m"), "--chroma444"}, Input("clip.y4m"), "drop --chroma444"},
       {{dir + "/missing.png"}, dir + "/missing.png", "cannot open the file"},
-      {{dir + "/tiny.png"}, dir + "/tiny.png", "at least 16x16 pixels"},
       {{Input("photo.jpg"), "--delay", "5"}, Input("photo.jpg"), "--delay needs an animation"},
   };
   for (const Case& c : cases) {

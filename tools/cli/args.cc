@@ -350,9 +350,17 @@ bool ParseEncode(int argc, const char* const* argv, EncodeArgs* a, std::string* 
       {"--quality", "-q", true,
        [a](const std::string& v) {
          uint64_t n = 0;
-         return ParseNumber(v, 51, &n) && ((a->quality = static_cast<int>(n)), true);
+         return ParseNumber(v, 100, &n) && ((a->quality = static_cast<int>(n)), true);
        },
-       "a quality (0 best to 51 smallest)"},
+       "a quality (0 smallest to 100 best)"},
+      {"--crf", nullptr, true,
+       [a](const std::string& v) {
+         uint64_t n = 0;
+         return ParseNumber(v, 51, &n) && ((a->crf = static_cast<int>(n)), true);
+       },
+       "a constant rate factor (0 best to 51 smallest)"},
+      {"--preset", nullptr, true, [a](const std::string& v) { return !(a->preset = v).empty(); },
+       "a libx265 preset (ultrafast ... placebo)"},
       Flag("--lossless", &a->lossless),
       Flag("--lossless-alpha", &a->lossless_alpha),
       Flag("--chroma444", &a->chroma444),
@@ -367,6 +375,16 @@ bool ParseEncode(int argc, const char* const* argv, EncodeArgs* a, std::string* 
       ColorsOption([a](const std::vector<std::array<uint8_t, 3>>& c) { a->colors = c; }),
       InfoOption(&a->infos),
       Flag("--quiet", &a->quiet),
+      Flag("--strip", &a->strip),
+      Flag("--each", &a->each),
+      JobsOption(&a->jobs),
+      {"--max-pixels", nullptr, true,
+       [a](const std::string& v) {
+         uint64_t n = 0;
+         return ParseNumber(v, uint64_t{65535} * 65535, &n) && n > 0 &&
+                ((a->max_pixels = n), true);
+       },
+       "a number of pixels (1 to 4294836225)"},
   };
   if (!ParseOptions(argc, argv, 2, options, &a->inputs, why)) {
     return false;
@@ -377,6 +395,30 @@ bool ParseEncode(int argc, const char* const* argv, EncodeArgs* a, std::string* 
   }
   if (a->output.empty()) {
     *why = "encode needs -o OUT";
+    return false;
+  }
+  if (a->quality && a->crf) {
+    *why = "-q/--quality and --crf exclude each other";
+    return false;
+  }
+  if (a->lossless && (a->quality || a->crf)) {
+    *why = "--lossless takes no quality (drop -q/--crf)";
+    return false;
+  }
+  if (a->each) {
+    if (a->output == "-" || !IsDirectoryOutput(a->output)) {
+      *why = "--each writes one file per input into a directory: -o DIR/ (" + a->output +
+             " is not a directory)";
+      return false;
+    }
+    if (a->delay || a->colors) {
+      *why = "--each makes one file per input; --delay and --colors are for one animation";
+      return false;
+    }
+    return true;
+  }
+  if (a->jobs != 0) {
+    *why = "-j/--jobs is for --each";
     return false;
   }
   return CheckOutputName(a->output, "vlm", "encode writes VELLUM", "name the output .vlm", why);

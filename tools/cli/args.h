@@ -62,8 +62,10 @@ struct PackArgs {
 
 struct EncodeArgs {
   std::vector<std::string> inputs;  // "-" reads standard input
-  std::string output;
-  int quality = 22;  // constant rate factor
+  std::string output;               // a file, "-", or with --each a directory
+  std::optional<int> quality;       // 0 (worst) to 100 (best)
+  std::optional<int> crf;           // libx265's constant rate factor, 0 (best) to 51
+  std::string preset;               // libx265's speed preset; empty: the encoder's choice
   bool lossless = false;
   bool lossless_alpha = false;
   bool chroma444 = false;
@@ -73,6 +75,10 @@ struct EncodeArgs {
   std::optional<std::vector<std::array<uint8_t, 3>>> colors;  // replaces a GIF's table
   std::vector<InfoArg> infos;
   bool quiet = false;
+  bool strip = false;            // no EXIF, XMP or ICC records
+  bool each = false;             // every input to its own file in the output directory
+  unsigned jobs = 0;             // with --each, inputs encoded at the same time; 0: one per core
+  uint64_t max_pixels = 0;       // the largest picture read; 0: the encoder's default
 };
 
 enum class Command { kHelp, kVersion, kInfo, kDecode, kPack, kEncode };

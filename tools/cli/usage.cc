@@ -57,24 +57,34 @@ const CommandHelp kCommands[] = {
       additional-info record with TAG (decimal or 0x hex) after frame FRAME,
       or right after the image header without @FRAME.
 )"},
-    {"encode", R"(  vellum encode INPUT... -o OUT [--quality N | --lossless] [--lossless-alpha]
-                [--chroma444] [--rgb-planes] [--full-range] [--delay D]
-                [--colors R,G,B;...] [--info TAG:FILE[@FRAME] ...] [--quiet]
+    {"encode", R"(  vellum encode INPUT... -o OUT [-q N | --crf N | --lossless] [--lossless-alpha]
+                [--chroma444] [--rgb-planes] [--full-range] [--delay D] [--strip]
+                [--colors R,G,B;...] [--info TAG:FILE[@FRAME] ...] [--max-pixels N]
+                [--quiet]
+  vellum encode --each INPUT... -o DIR/ [-j N] [options as above]
       Encode a PNG, JPEG, GIF or Y4M file, or several PNG or JPEG pictures of
       one size as the frames of an animation, to the VELLUM file OUT. An
       input with transparency gets an alpha plane; a GIF or Y4M with several
       frames, or several inputs, give an animation of P pictures (all intra
       with an alpha plane) with the input's delays. Delays are in 1/100 s;
       --delay D sets every frame's (default 10 for a list of pictures).
-      --quality N: constant rate factor, 0 (best) to 51 (smallest), default
-      22. --lossless codes the planes exactly; --lossless-alpha the alpha
-      plane only. --chroma444 codes 4:4:4 (else 4:2:0, odd sizes padded to
-      even); --rgb-planes codes R, G and B as the three 4:4:4 planes, so that
-      with --lossless the RGB bytes come back exactly; --full-range codes YUV
-      in the full range 0 to 255. An animation's colour table is the GIF's
-      global one, or --colors. --info as for pack. The written file is
-      decoded before it is kept, and its PSNR against the input is reported.
-      INPUT - reads standard input, -o - writes to standard output.
+      -q/--quality N: 0 (smallest) to 100 (best), default 57; --crf N gives
+      libx265's constant rate factor instead, 0 (best) to 51 (smallest);
+      quality q is CRF round((100 - q) * 51 / 100). --lossless gives the RGB
+      (and alpha) bytes back exactly (R, G and B coded as lossless 4:4:4
+      planes; a Y4M's planes as they are); --lossless-alpha codes the alpha
+      plane only so. --chroma444 codes 4:4:4 (else 4:2:0, odd sizes padded
+      to even); --rgb-planes codes R, G and B as the three 4:4:4 planes;
+      --full-range codes YUV in the full range 0 to 255. A picture is stored
+      upright (its EXIF orientation applied) and its EXIF, XMP and ICC
+      profile are kept as info records (--strip drops them); a block above
+      65535 bytes is dropped and named in the report. Pictures above
+      --max-pixels N (default 268435456, 16384 x 16384) are refused. An
+      animation's colour table is the GIF's global one, or --colors. --info
+      as for pack. The written file is decoded before it is kept, and its
+      PSNR against the input is reported. --each encodes every INPUT to its
+      own DIR/NAME.vlm, -j N at a time (default: one per core). INPUT -
+      reads standard input, -o - writes to standard output.
 )"},
 };
 

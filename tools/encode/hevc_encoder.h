@@ -27,6 +27,7 @@ struct EncoderSettings {
   // Every picture an intra picture with VPS, SPS and PPS ahead of it;
   // otherwise one intra picture first and P pictures after it.
   bool intra_only = true;
+  bool animation = false;  // many pictures: memory is held to a bound
   bool full_range = false;  // signalled in the stream's VUI
 };
 
@@ -53,6 +54,10 @@ class HevcEncoder {
                std::string* why);
   std::unique_ptr<State> state_;
 };
+
+// libx265's name for the speed preset `name` ("ultrafast" to "placebo"),
+// null for a name it does not know.
+[[nodiscard]] const char* FindPreset(const std::string& name);
 
 // The encoder library's version, e.g. "3.5+1-f0c1022b6".
 const char* HevcEncoderVersion();

@@ -55,7 +55,7 @@ std::unique_ptr<ImageEncoder> ImageEncoder::Create(const ImagePlan& plan, std::s
 }
 
 bool ImageEncoder::AddInfo(uint16_t tag, std::span<const uint8_t> body, bool* limit,
-                           std::string* why) {
+                           std::string* why, int32_t after_frame) {
   *limit = false;
   if (!delays_.empty() || finished_) {
     return Refuse(why, "info records go before the first frame");
@@ -67,20 +67,22 @@ bool ImageEncoder::AddInfo(uint16_t tag, std::span<const uint8_t> body, bool* li
     return Refuse(why, "an info record holds 1 to 65535 bytes, not " +
                            std::to_string(body.size()));
   }
+  if (after_frame < -1 || after_frame >= static_cast<int32_t>(kMaxAnimatedFrames)) {
+    return Refuse(why, "an info record placed after frame " + std::to_string(after_frame));
+  }
   for (const Info& info : infos_) {
-    if (info.tag == tag) {
+    if (info.tag == tag && after_frame == -1 && info.after_frame == -1) {
       *limit = true;
       char text[8];
       std::snprintf(text, sizeof text, "0x%04X", tag);
       return Refuse(why, std::string("a second info record of tag ") + text);
     }
   }
-  infos_.push_back(Info{tag, std::vector<uint8_t>(body.begin(), body.end())});
+  infos_.push_back(Info{tag, std::vector<uint8_t>(body.begin(), body.end()), after_frame});
   return true;
 }
 
-bool ImageEncoder::Open(bool with_alpha, std::string* why) {
-  alpha_ = with_alpha;
+bool ImageEncoder::Open(bool animated, std::string* why) {
   EncoderSettings settings;
   settings.width = PaddedSize(plan_.width, plan_.chroma444);
   settings.height = PaddedSize(plan_.height, plan_.chroma444);
@@ -89,15 +91,16 @@ bool ImageEncoder::Open(bool with_alpha, std::string* why) {
   settings.lossless = plan_.lossless;
   settings.preset = plan_.preset;
   // Colour and alpha pictures pass through one decoder in turn, so with an
-  // alpha plane each picture must stand alone. Without one the first
-  // picture is an intra picture whatever follows.
-  settings.intra_only = with_alpha;
+  // alpha plane each picture must stand alone; a still picture is coded as
+  // an intra-only stream, whose rate control spends more on it.
+  settings.intra_only = alpha_ || !animated;
+  settings.animation = animated;
   settings.full_range = plan_.full_range;
   colour_ = HevcEncoder::Open(settings, why);
   if (!colour_) {
     return false;
   }
-  if (with_alpha) {
+  if (alpha_) {
     EncoderSettings a = settings;
     a.intra_only = true;
     a.full_range = true;
@@ -153,8 +156,8 @@ bool ImageEncoder::AddFrame(const PixelRows& pixels, bool with_alpha, uint16_t d
                            std::to_string(pixels.height) + " in an image of " +
                            std::to_string(plan_.width) + "x" + std::to_string(plan_.height));
   }
-  if (delays_.empty() && !Open(with_alpha, why)) {
-    return false;
+  if (delays_.empty()) {
+    alpha_ = with_alpha;
   }
   if (!Begin(delay, limit, why)) {
     return false;
@@ -162,25 +165,43 @@ bool ImageEncoder::AddFrame(const PixelRows& pixels, bool with_alpha, uint16_t d
   PlaneCoding coding = plan_.rgb_planes   ? PlaneCoding::kRgb
                        : plan_.full_range ? PlaneCoding::kYuvFullRange
                                           : PlaneCoding::kYuvVideoRange;
-  std::vector<std::vector<uint8_t>> units;
-  {
-    Planes planes = ColourPlanes(pixels, plan_.chroma444, coding);
-    if (!colour_->Encode(planes, &units, why) || !Store(&units, &colour_units_, why)) {
-      return false;
-    }
-  }
+  Planes shape;
   if (alpha_) {
-    Planes shape;
-    if (with_alpha) {
-      shape = AlphaPlanes(pixels, plan_.chroma444);
-    } else {
-      // An opaque frame in an image with alpha.
-      shape = OpaquePlanes(plan_.width, plan_.height, plan_.chroma444);
-    }
-    if (!alpha_encoder_->Encode(shape, &units, why) || !Store(&units, &alpha_units_, why)) {
-      return false;
-    }
+    shape = with_alpha ? AlphaPlanes(pixels, plan_.chroma444)
+                       : OpaquePlanes(plan_.width, plan_.height, plan_.chroma444);
   }
+  return Code(ColourPlanes(pixels, plan_.chroma444, coding), std::move(shape), why);
+}
+
+bool ImageEncoder::Code(Planes colour, Planes alpha, std::string* why) {
+  // The first frame waits for the second, which tells a still image from an
+  // animation.
+  if (delays_.size() == 1) {
+    pending_colour_ = std::move(colour);
+    pending_alpha_ = std::move(alpha);
+    return true;
+  }
+  if (!colour_ && !OpenAndFlush(true, why)) {
+    return false;
+  }
+  return CodeNow(colour, alpha, why);
+}
+
+bool ImageEncoder::CodeNow(const Planes& colour, const Planes& alpha, std::string* why) {
+  std::vector<std::vector<uint8_t>> units;
+  if (!colour_->Encode(colour, &units, why) || !Store(&units, &colour_units_, why)) {
+    return false;
+  }
+  return !alpha_ ||
+         (alpha_encoder_->Encode(alpha, &units, why) && Store(&units, &alpha_units_, why));
+}
+
+bool ImageEncoder::OpenAndFlush(bool animated, std::string* why) {
+  if (!Open(animated, why) || !CodeNow(pending_colour_, pending_alpha_, why)) {
+    return false;
+  }
+  pending_colour_ = Planes();
+  pending_alpha_ = Planes();
   return true;
 }
 
@@ -190,14 +211,10 @@ bool ImageEncoder::AddPlanes(const Planes& planes, uint16_t delay, bool* limit, 
       planes.height != PaddedSize(plan_.height, plan_.chroma444)) {
     return Refuse(why, "the planes do not match the image's size and chroma layout");
   }
-  if (delays_.empty() && !Open(false, why)) {
-    return false;
-  }
   if (!Begin(delay, limit, why)) {
     return false;
   }
-  std::vector<std::vector<uint8_t>> units;
-  return colour_->Encode(planes, &units, why) && Store(&units, &colour_units_, why);
+  return Code(planes, Planes(), why);
 }
 
 bool ImageEncoder::Finish(const ByteSink& sink, FinishFailure* failure, std::string* why) {
@@ -209,6 +226,9 @@ bool ImageEncoder::Finish(const ByteSink& sink, FinishFailure* failure, std::str
     return Refuse(why, "the image has no frame");
   }
   finished_ = true;
+  if (!colour_ && !OpenAndFlush(false, why)) {
+    return false;
+  }
   std::vector<std::vector<uint8_t>> units;
   if (!colour_->Finish(&units, why) || !Store(&units, &colour_units_, why)) {
     return false;
@@ -233,11 +253,24 @@ bool ImageEncoder::Finish(const ByteSink& sink, FinishFailure* failure, std::str
   if (animated) {
     head.colors = plan_.colors;
   }
+  std::vector<std::vector<uint8_t>> after(frames);  // records after each frame's
   for (const Info& info : infos_) {
-    head.infos.push_back(PackInfo{info.tag, info.body, -1});
+    if (info.after_frame == -1) {
+      head.infos.push_back(PackInfo{info.tag, info.body, -1});
+    } else if (static_cast<size_t>(info.after_frame) < frames) {
+      std::vector<uint8_t> record = InfoRecordBytes(info.tag, info.body);
+      after[static_cast<size_t>(info.after_frame)].insert(
+          after[static_cast<size_t>(info.after_frame)].end(), record.begin(), record.end());
+    } else {
+      return Refuse(why, "an info record is placed after frame " +
+                             std::to_string(info.after_frame) + ", which does not exist");
+    }
   }
   std::vector<uint8_t> bytes = FileHead(head, frames);
   uint64_t total = bytes.size();
+  for (const std::vector<uint8_t>& records : after) {
+    total += records.size();
+  }
   for (size_t k = 0; k < frames; ++k) {
     total += (animated ? kFrameWithDelaySize : kFrameFixedSize) + colour_units_.Size(k);
     if (alpha_) {
@@ -267,6 +300,9 @@ bool ImageEncoder::Finish(const ByteSink& sink, FinishFailure* failure, std::str
     }
     if (alpha_ && (!alpha_units_.Next(&unit, why) ||
                    !put(FrameRecordHead(unit.size(), false, 0)) || !put(unit))) {
+      return false;
+    }
+    if (!after[k].empty() && !put(after[k])) {
       return false;
     }
   }

@@ -42,10 +42,11 @@ class ImageEncoder {
   ImageEncoder(const ImageEncoder&) = delete;
   ImageEncoder& operator=(const ImageEncoder&) = delete;
 
-  // An info record right after the header; before the first frame only, one
-  // of each tag. Fails with *limit set for a second record of a tag.
+  // An info record right after the header (after_frame -1) or after frame
+  // after_frame's records; before the first frame only. Right after the
+  // header there is one record of each tag: *limit is set for a second.
   [[nodiscard]] bool AddInfo(uint16_t tag, std::span<const uint8_t> body, bool* limit,
-                             std::string* why);
+                             std::string* why, int32_t after_frame = -1);
 
   // Codes one frame of the plan's size. The first frame decides whether the
   // image has an alpha plane (`with_alpha`, which needs 4 bytes a pixel);
@@ -70,7 +71,10 @@ class ImageEncoder {
 
  private:
   explicit ImageEncoder(const ImagePlan& plan);
-  bool Open(bool with_alpha, std::string* why);
+  bool Open(bool animated, std::string* why);
+  bool Code(Planes colour, Planes alpha, std::string* why);
+  bool CodeNow(const Planes& colour, const Planes& alpha, std::string* why);
+  bool OpenAndFlush(bool animated, std::string* why);
   bool Store(std::vector<std::vector<uint8_t>>* units, UnitStore* store, std::string* why);
   bool Begin(uint16_t delay, bool* limit, std::string* why);
 
@@ -78,11 +82,14 @@ class ImageEncoder {
   struct Info {
     uint16_t tag;
     std::vector<uint8_t> body;
+    int32_t after_frame;
   };
   std::vector<Info> infos_;
   std::vector<uint16_t> delays_;
   bool alpha_ = false;
   bool finished_ = false;
+  Planes pending_colour_;  // the first frame, until the second arrives
+  Planes pending_alpha_;
   std::unique_ptr<HevcEncoder> colour_;
   std::unique_ptr<HevcEncoder> alpha_encoder_;
   UnitStore colour_units_;

@@ -9,10 +9,14 @@ namespace vellum::tools {
 
 [[nodiscard]] bool LooksLikeJpeg(std::span<const uint8_t> data);
 
-// Reads a grey or colour JPEG picture as RGBA (alpha 255). CMYK pictures are
-// refused.
-[[nodiscard]] bool ReadJpegPicture(std::span<const uint8_t> data, uint32_t* width, uint32_t* height,
-                                   SourceFrame* frame, std::string* why);
+// Reads a grey or colour JPEG picture as RGBA (alpha 255), as stored (not
+// turned by its orientation), with its EXIF (APP1 "Exif"), XMP (APP1) and
+// ICC profile (APP2 chunks, reassembled). CMYK pictures are refused, and so
+// is a file that ends before the picture does. Rows are kept as they are
+// decoded, so a size the header only claims costs no memory.
+[[nodiscard]] bool ReadJpegPicture(std::span<const uint8_t> data, const ReadLimits& limits,
+                                   uint32_t* width, uint32_t* height, SourceFrame* frame,
+                                   SourceMetadata* metadata, std::string* why);
 
 }  // namespace vellum::tools
 

@@ -18,35 +18,33 @@ const char* SourceKindName(SourceKind kind) {
   return "?";
 }
 
-bool CheckSourceSize(uint64_t width, uint64_t height, uint64_t frames, std::string* why) {
+bool CheckSourceSize(uint64_t width, uint64_t height, const ReadLimits& limits,
+                     std::string* why) {
+  std::string size = std::to_string(width) + "x" + std::to_string(height);
   if (width == 0 || height == 0) {
-    *why =
-        "the picture has no pixels (" + std::to_string(width) + "x" + std::to_string(height) + ")";
+    *why = "the picture has no pixels (" + size + ")";
     return false;
   }
   if (width > kMaxSourceDimension || height > kMaxSourceDimension) {
-    *why = "the picture is " + std::to_string(width) + "x" + std::to_string(height) +
-           "; a VELLUM image is at most 65535 pixels in each direction";
+    *why = "the picture is " + size + "; a VELLUM image is at most 65535 pixels in each direction";
     return false;
   }
-  if (width * height * 4 * frames >= kMaxSourceBytes) {
-    *why = std::to_string(frames) + " frame(s) of " + std::to_string(width) + "x" +
-           std::to_string(height) + " need more than 2 GiB as RGBA, above this tool's limit";
+  if (width * height > limits.max_pixels) {
+    *why = "the picture is " + size + " (" + std::to_string(width * height) +
+           " pixels), above the limit of " + std::to_string(limits.max_pixels) +
+           " pixels; --max-pixels N raises it";
     return false;
   }
   return true;
 }
 
-void NoteAlpha(SourceImage* image) {
-  image->has_alpha = false;
-  for (const SourceFrame& f : image->frames) {
-    for (size_t i = 3; i < f.rgba.size(); i += 4) {
-      if (f.rgba[i] != 255) {
-        image->has_alpha = true;
-        return;
-      }
+bool HasAlpha(std::span<const uint8_t> rgba) {
+  for (size_t i = 3; i < rgba.size(); i += 4) {
+    if (rgba[i] != 255) {
+      return true;
     }
   }
+  return false;
 }
 
 }  // namespace vellum::tools

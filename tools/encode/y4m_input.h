@@ -3,17 +3,29 @@
 #ifndef VELLUM_TOOLS_ENCODE_Y4M_INPUT_H_
 #define VELLUM_TOOLS_ENCODE_Y4M_INPUT_H_
 
+#include <cstdio>
+#include <memory>
+
 #include "encode/source_image.h"
 
 namespace vellum::tools {
 
 [[nodiscard]] bool LooksLikeY4m(std::span<const uint8_t> data);
 
-// Reads every frame's planes as they are. A 4:2:0 picture of odd width or
-// height gets its luma padded to even by repeating the last column and row
-// (its chroma planes already cover the padded size). The frame rate gives
-// each frame's delay in 1/100 s; "XCOLORRANGE=FULL" sets yuv_full_range.
-[[nodiscard]] bool ReadY4m(std::span<const uint8_t> data, SourceImage* image, std::string* why);
+// Opens the Y4M stream `file` (which the source closes; it must be
+// seekable) and reads its frames one at a time, each frame's planes as they
+// are. A 4:2:0 picture of odd width or height gets its luma padded to even
+// by repeating the last column and row (its chroma planes already cover the
+// padded size). The frame rate gives each frame's delay in 1/100 s;
+// "XCOLORRANGE=FULL" sets yuv_full_range. The frames are counted from the
+// file's size; a file whose last frame is cut is refused.
+[[nodiscard]] std::unique_ptr<FrameSource> OpenY4m(std::FILE* file, const ReadLimits& limits,
+                                                   std::string* why);
+
+// The same over bytes in memory, which the source keeps.
+[[nodiscard]] std::unique_ptr<FrameSource> OpenY4mBytes(std::vector<uint8_t> data,
+                                                        const ReadLimits& limits,
+                                                        std::string* why);
 
 }  // namespace vellum::tools
 

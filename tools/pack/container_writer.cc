@@ -30,12 +30,16 @@ void PutFrameRecord(std::vector<uint8_t>* out, std::span<const uint8_t> payload,
   out->insert(out->end(), payload.begin(), payload.end());
 }
 
+void PutInfoRecord(std::vector<uint8_t>* out, uint16_t tag, std::span<const uint8_t> body) {
+  PutLe(out, tag, 2);
+  PutLe(out, body.size(), 2);
+  out->insert(out->end(), body.begin(), body.end());
+}
+
 void PutInfoRecords(std::vector<uint8_t>* out, const PackImage& image, int32_t place) {
   for (const PackInfo& info : image.infos) {
     if (info.after_frame == place) {
-      PutLe(out, info.tag, 2);
-      PutLe(out, info.body.size(), 2);
-      out->insert(out->end(), info.body.begin(), info.body.end());
+      PutInfoRecord(out, info.tag, info.body);
     }
   }
 }
@@ -148,6 +152,12 @@ std::vector<uint8_t> FileHead(const PackImage& image, size_t frame_count) {
   }
   PutInfoRecords(&file, image, -1);
   return file;
+}
+
+std::vector<uint8_t> InfoRecordBytes(uint16_t tag, std::span<const uint8_t> body) {
+  std::vector<uint8_t> record;
+  PutInfoRecord(&record, tag, body);
+  return record;
 }
 
 std::vector<uint8_t> FrameRecordHead(size_t size, bool with_delay, uint16_t delay) {

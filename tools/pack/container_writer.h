@@ -49,6 +49,9 @@ struct PackImage {
 // go right after it. image.frames is not read. Checks nothing.
 [[nodiscard]] std::vector<uint8_t> FileHead(const PackImage& image, size_t frame_count);
 
+// An info record placed after the image header: tag, length and body.
+[[nodiscard]] std::vector<uint8_t> InfoRecordBytes(uint16_t tag, std::span<const uint8_t> body);
+
 // The fixed part of a frame record whose `size` bytes of HEVC follow it;
 // `with_delay` for the colour records of an animation.
 [[nodiscard]] std::vector<uint8_t> FrameRecordHead(size_t size, bool with_delay, uint16_t delay);

@@ -14,8 +14,9 @@ _vellum() {
     info) options="--json --max-input --help" ;;
     decode) options="-o --output --frame --all --size --fit --premultiplied --raw -j --jobs
                      --max-input --help" ;;
-    encode) options="-o --output --quality --lossless --lossless-alpha --chroma444 --rgb-planes
-                     --full-range --delay --colors --info --quiet --help" ;;
+    encode) options="-o --output -q --quality --crf --preset --lossless --lossless-alpha
+                     --chroma444 --rgb-planes --full-range --delay --colors --info --strip
+                     --max-pixels --each -j --jobs --quiet --help" ;;
     pack) options="-o --output --size --frame --alpha --animated --chroma444 --full-range
                    --rgb-planes --colors --info --help" ;;
     *) return ;;
