@@ -8,7 +8,9 @@ Where the library is found, first match wins:
   pkg-config vellumDecoder;
   /usr/local.
 The library directory is recorded as the extension's run path, so the module
-finds the library there without LD_LIBRARY_PATH or ldconfig.
+finds the library there without LD_LIBRARY_PATH or ldconfig; with
+VELLUM_SYSTEM_LIBRARY=1 (a distribution's package, whose library is in the
+dynamic linker's own path) none is recorded.
 """
 import os
 import shlex
@@ -53,7 +55,7 @@ extension = Extension(
     sources=["src/module.c", "src/decoder_object.c", "src/frame_object.c"],
     include_dirs=include_dirs,
     library_dirs=library_dirs,
-    runtime_library_dirs=library_dirs,
+    runtime_library_dirs=[] if os.environ.get("VELLUM_SYSTEM_LIBRARY") == "1" else library_dirs,
     libraries=["vellumDecoder"],
     extra_compile_args=compile_args,
 )
