@@ -6,9 +6,11 @@
 # fuzz harness for FUZZ_SECONDS (`make check-fuzz`). `make check-targets`
 # builds and tests the other targets and compares their decoded bytes with the
 # x86-64 build's.
-# The build targets never install anything: `make deps` (and deps-system,
-# deps-i386, deps-win32) do, and `make check`, `make check-targets` and
-# `make demo` run them first.
+# The build targets never install anything: `make deps` (and deps-demo,
+# deps-system, deps-i386, deps-win32) do, and `make check`, `make
+# check-targets` and `make demo` run them first. `make demo` builds a tree of
+# its own, build/demo, holding only what the demo and a user need: the
+# library, the tool and (where gdk-pixbuf is installed) the loader.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 MAKEFLAGS += --no-print-directory
 BUILD ?= build
@@ -16,21 +18,22 @@ CMAKE_FLAGS ?=
 # The project's own checks turn warnings into errors; plain builds do not.
 WERROR ?= OFF
 
-.PHONY: all deps deps-build deps-system deps-i386 build build-asan build-system \
+.PHONY: all deps deps-demo deps-system deps-i386 build build-asan build-system \
         build-portable build-i386 build-win32 check check-fuzz test test-asan test-system \
         test-portable test-i386 test-win32 check-digests check-targets check-i386 check-win32 \
-        deps-win32 demo bench install clean
+        deps-win32 build-demo demo bench install clean
 
 all: build
 
-# Package groups live in scripts/deps/*.list; the demo needs only the build's.
+# Package groups live in scripts/deps/*.list; the demo needs only the build's
+# and the encoder's (its closing lines suggest `vellum encode`).
 # The lean libavcodec (and, for the 32-bit targets, libyuv) are built from
 # Debian's source packages, fetched here so that configuring fetches nothing.
 SOURCE_CACHE = build/deps/src
 fetch_source = ./scripts/fetch-debian-source.sh $(1) $(SOURCE_CACHE) >/dev/null
 
-deps-build:
-	./scripts/install-deps.sh build lean-ffmpeg
+deps-demo:
+	./scripts/install-deps.sh build lean-ffmpeg encode
 	$(call fetch_source,ffmpeg)
 
 deps:
@@ -62,6 +65,10 @@ SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 
 build:
 	$(call build_tree,release,-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+
+build-demo:
+	$(call build_tree,demo,-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLUM_BUILD_TESTS=OFF \
+	  -DVELLUM_BUILD_BENCHMARKS=OFF)
 
 build-asan:
 	$(call build_tree,asan,-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLUM_SANITIZE=ON \
@@ -146,8 +153,8 @@ check-targets: WERROR = ON
 check-targets: $(TARGET_CHECKS)
 	@echo "make check-targets: passed (i386 and Windows DLL tests; their decoded bytes agree with x86-64's)"
 
-demo: deps-build build
-	./scripts/demo.sh $(BUILD)/release
+demo: deps-demo build-demo
+	./scripts/demo.sh $(BUILD)/demo
 
 bench: build
 	./scripts/bench.sh $(BUILD)/release

@@ -3,11 +3,11 @@
 # Decodes the sample images with the built vellum tool: prints `vellum info`
 # for each and writes PNG files under demo/. `make demo` installs what is
 # missing and builds first.
-# Usage: scripts/demo.sh [BUILD_DIR]   (default: build/release)
+# Usage: scripts/demo.sh [BUILD_DIR]   (default: build/demo)
 set -eu
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-build/release}
+build=${1:-build/demo}
 case "$build" in
   /*) ;;
   *) build="$root/$build" ;;

@@ -2,12 +2,14 @@
 # Copyright (c) 2026, the vellumDecoder developers. BSD 2-Clause licence.
 # Unpacks Debian's source package PKG (with Debian's patches applied) into
 # DIR/PKG-VERSION, once: when DIR already holds an unpacked PKG-*, that tree is
-# kept and its path printed. When apt knows no source entries, a deb-src entry
-# is added for each mirror the machine already uses (a separate file beside
-# the machine's own lists, written once).
-# With --offline (how the build calls it) nothing is fetched and apt is left
-# alone: a tree that is not unpacked yet is reported, naming `make deps`,
-# which fetches it.
+# kept and its path printed.
+# The source is fetched with apt, but with lists, state and cache of the
+# project's own (DIR/.apt): a deb-src entry for each Debian mirror the
+# machine's apt lists name, signed by the machine's Debian keyring (or the
+# keyring that mirror's entry names). Nothing under /etc/apt is read beyond
+# those lists, nothing is written there, and no root is needed.
+# With --offline (how the build calls it) nothing is fetched: a tree that is
+# not unpacked yet is reported, naming `make deps`, which fetches it.
 # Usage: scripts/fetch-debian-source.sh [--offline] PKG DIR    prints the unpacked tree
 set -eu
 
@@ -20,6 +22,7 @@ pkg="$1"
 dir="$2"
 mkdir -p "$dir"
 dir=$(cd "$dir" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
 
 # Several build trees may ask at once; one of them fetches.
 exec 9>"$dir/.$pkg.lock"
@@ -44,81 +47,41 @@ if [ "$offline" = yes ]; then
   exit 1
 fi
 
-# Runs a command as root (through sudo when not root already).
-as_root() {
-  if [ "$(id -u)" -eq 0 ]; then
-    "$@"
-  elif command -v sudo >/dev/null 2>&1; then
-    sudo "$@"
-  else
-    echo "fetch-debian-source.sh: $pkg's source package is needed; run as root, or add" >&2
-    echo "  deb-src entries to apt's lists, run apt-get update and try again" >&2
-    exit 1
-  fi
-}
+. "$here/lib/old-apt-lists.sh"
+remove_old_apt_lists
 
-# Source entries: the deb822 lists use "Types: ... deb-src", the one-line
-# lists "deb-src ...".
-has_src() {
-  grep -qsE '^[[:space:]]*(Types:.*deb-src|deb-src[[:space:]])' \
-    /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources
-}
+apt="$dir/.apt"
+mkdir -p "$apt/sources.list.d" "$apt/state/lists/partial" "$apt/cache/archives/partial"
+: > "$apt/sources.list"
+"$here/lib/deb-src-entries.sh" > "$apt/sources.list.d/debian-src.list.new"
+if ! grep -q '^deb-src ' "$apt/sources.list.d/debian-src.list.new"; then
+  echo "fetch-debian-source.sh: no Debian mirror in the machine's apt lists to take $pkg's source from" >&2
+  exit 1
+fi
+mv "$apt/sources.list.d/debian-src.list.new" "$apt/sources.list.d/debian-src.list"
 
-if ! has_src; then
-  entries=""
-  # Every enabled binary entry of the Debian lists becomes a source entry with
-  # the same mirror, suites and components.
-  for f in /etc/apt/sources.list.d/*.sources; do
-    [ -f "$f" ] || continue
-    entries="$entries$(awk '
-      function flush() {
-        if (types ~ /(^|[ \t])deb([ \t]|$)/ && enabled != "no" && uris != "" && uris ~ /debian/) {
-          printf "Types: deb-src\nURIs: %s\nSuites: %s\nComponents: %s\n", uris, suites, comps
-          if (signed != "") printf "Signed-By: %s\n", signed
-          printf "\n"
-        }
-        types = uris = suites = comps = signed = enabled = ""
-      }
-      /^[ \t]*#/ { next }
-      /^[ \t]*$/ { flush(); next }
-      { key = $1; sub(/:$/, "", key); val = $0; sub(/^[^:]*:[ \t]*/, "", val) }
-      key == "Types" { types = val }
-      key == "URIs" { uris = val }
-      key == "Suites" { suites = val }
-      key == "Components" { comps = val }
-      key == "Signed-By" { signed = val }
-      key == "Enabled" { enabled = val }
-      END { flush() }' "$f")
-"
-  done
-  lines=""
-  for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-    [ -f "$f" ] || continue
-    lines="$lines$(sed -n -E 's/^[[:space:]]*deb([[:space:]]+.*debian.*)$/deb-src\1/p' "$f")
-"
-  done
-  if [ -z "$(printf '%s%s' "$entries" "$lines" | tr -d '[:space:]')" ]; then
-    echo "fetch-debian-source.sh: no Debian mirror in the apt lists to take $pkg's source from" >&2
-    exit 1
-  fi
-  note="# Source entries for the machine's own mirrors, added by vellumDecoder's build."
-  if [ -n "$(printf '%s' "$entries" | tr -d '[:space:]')" ]; then
-    echo "fetch-debian-source.sh: adding /etc/apt/sources.list.d/vellum-deb-src.sources" >&2
-    printf '%s\n%s' "$note" "$entries" | as_root tee /etc/apt/sources.list.d/vellum-deb-src.sources >/dev/null
-  fi
-  if [ -n "$(printf '%s' "$lines" | tr -d '[:space:]')" ]; then
-    echo "fetch-debian-source.sh: adding /etc/apt/sources.list.d/vellum-deb-src.list" >&2
-    printf '%s\n%s' "$note" "$lines" | as_root tee /etc/apt/sources.list.d/vellum-deb-src.list >/dev/null
-  fi
-  as_root apt-get update -q >&2
-elif ! apt-cache showsrc "$pkg" 2>/dev/null | grep -q '^Package:'; then
-  as_root apt-get update -q >&2
+# apt with the project's own lists, state and cache; the machine's apt.conf
+# (proxies, index options) still holds. As root, apt's download sandbox user
+# could not reach a build tree under a private home, so it is not used.
+project_apt() {
+  command=$1
+  shift
+  "$command" -q -o Dir::Etc::SourceList="$apt/sources.list" \
+    -o Dir::Etc::SourceParts="$apt/sources.list.d" -o Dir::State="$apt/state" \
+    -o Dir::Cache="$apt/cache" -o APT::Sandbox::User="$(id -un)" "$@"
+}
+# The lists are refreshed when the entries changed or the source is unknown.
+if ! cmp -s "$apt/sources.list.d/debian-src.list" "$apt/entries.fetched" ||
+   ! project_apt apt-cache showsrc "$pkg" 2>/dev/null | grep -q '^Package:'; then
+  # A list whose signature does not verify is an error, not a warning.
+  project_apt apt-get update --error-on=any >&2
+  cp "$apt/sources.list.d/debian-src.list" "$apt/entries.fetched"
 fi
 
 scratch="$dir/.fetch-$pkg"
 rm -rf "$scratch"
 mkdir -p "$scratch"
-(cd "$scratch" && apt-get source -q "$pkg" >&2)
+(cd "$scratch" && project_apt apt-get source "$pkg" >&2)
 tree=$(find "$scratch" -mindepth 1 -maxdepth 1 -type d -name "$pkg-*" | head -n 1)
 if [ -z "$tree" ]; then
   echo "fetch-debian-source.sh: apt-get source $pkg unpacked nothing" >&2
