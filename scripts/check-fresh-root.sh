@@ -19,7 +19,7 @@ if [ "$(id -u)" -ne 0 ]; then
   echo "check-fresh-root.sh: needs root (debootstrap, chroot, mount, apt in the root); not run" >&2
   exit 1
 fi
-work=${1:-$here/build/fresh-root}
+work=$(realpath -m "${1:-$here/build/fresh-root}")
 root="$work/root"
 logs="$work/logs"
 fresh="$here/scripts/fresh-root.sh"
@@ -58,6 +58,8 @@ in_root() {
 
 step create "$fresh" create "$root"
 step base-list in_root "$in_root" base-list
+# The README's first step on a minimal system, then its first command.
+step install-make in_root sh -c 'apt-get update && apt-get install -y make'
 step make-demo in_root make demo
 step build-deps in_root "$in_root" build-deps
 step build-packages in_root "$in_root" build
@@ -71,10 +73,9 @@ step purge in_root "$in_root" purge
 step files-after in_root "$in_root" files /root/packages/files-after.txt
 step left in_root "$in_root" left /root/packages/files-before.txt /root/packages/files-after.txt
 tail -n 1 "$logs/left.log"
-# Logs outside the root, as the root sees them: apt-get's in make demo,
-# build-deps, lintian and install.
-cp "$logs/make-demo.log" "$logs/build-deps.log" "$logs/lintian.log" "$logs/install.log" "$root/root/packages/"
-in_root "$in_root" downloads /root/packages/make-demo.log /root/packages/build-deps.log \
+# The logs of the steps that ran apt-get, where the root sees them.
+cp "$logs/install-make.log" "$logs/make-demo.log" "$logs/build-deps.log" "$logs/lintian.log" "$logs/install.log" "$root/root/packages/"
+in_root "$in_root" downloads /root/packages/install-make.log /root/packages/make-demo.log /root/packages/build-deps.log \
   /root/packages/lintian.log /root/packages/install.log
 step destroy "$fresh" destroy "$root"
 trap - EXIT

@@ -2,7 +2,7 @@
 # Copyright (c) 2026, the vellumDecoder developers. BSD 2-Clause licence.
 # The Debian package steps of scripts/check-fresh-root.sh, run inside the
 # fresh root from the repository's clone (where `make demo` has built
-# build/release). Work files go to /root/packages, outside the file lists.
+# build/demo). Work files go to /root/packages, outside the file lists.
 #   fresh-root-packages.sh base-list      the packages debootstrap installed
 #   fresh-root-packages.sh build-deps     apt-get build-dep of debian/control
 #   fresh-root-packages.sh build          dpkg-buildpackage of a clean copy
@@ -82,7 +82,7 @@ case "${1:-}" in
     out="$work/use"
     rm -rf "$out"
     mkdir -p "$out/installed" "$out/tree"
-    ref_tool="$src/build/release/tools/vellum"
+    ref_tool="$src/build/demo/tools/vellum"
     [ -x "$ref_tool" ] || die "no build tree tool at $ref_tool (make demo builds it)"
     # The installed tool runs the installed library.
     ldd /usr/bin/vellum | grep -q "libvellumDecoder.so.40 => /usr/lib/" ||
