@@ -67,7 +67,8 @@ case "${1:-}" in
     apt-get install -y --no-install-recommends lintian
     # Errors and warnings fail; the informational, pedantic and
     # experimental tags are shown.
-    lintian --info --display-info --display-experimental --pedantic --fail-on error,warning \
+    lintian --info --display-info --display-experimental --pedantic --show-overrides \
+      --fail-on error,warning \
       "$work/vellumdecoder_${version}_$(dpkg --print-architecture).changes"
     echo "lintian: no errors or warnings"
     ;;
@@ -84,9 +85,10 @@ case "${1:-}" in
     mkdir -p "$out/installed" "$out/tree"
     ref_tool="$src/build/demo/tools/vellum"
     [ -x "$ref_tool" ] || die "no build tree tool at $ref_tool (make demo builds it)"
-    # The installed tool runs the installed library.
-    ldd /usr/bin/vellum | grep -q "libvellumDecoder.so.40 => /usr/lib/" ||
-      die "/usr/bin/vellum does not load the installed library"
+    # The installed tool runs the packaged library.
+    lib=$(ldd /usr/bin/vellum | sed -n 's/^[[:space:]]*libvellumDecoder\.so\.40 => \([^ ]*\) .*/\1/p')
+    [ -n "$lib" ] && dpkg -S "$(realpath "$lib")" | grep -q '^libvellumdecoder40:' ||
+      die "/usr/bin/vellum does not load the packaged library (ldd: ${lib:-none})"
     /usr/bin/vellum --version
     # Every frame of every sample, against the build tree's decode (the
     # demo's lean libavcodec build).
@@ -133,9 +135,7 @@ for path in sorted(samples.glob("*.vlm")):
         assert im.format == "VELLUM", im.format
         for k in range(getattr(im, "n_frames", 1)):
             im.seek(k)
-            ref = (out / "tree" / f"{path.stem}-{k:03d}.raw")
-            if not ref.exists():
-                ref = out / "tree" / f"{path.stem}.raw"
+            ref = out / "tree" / f"{path.stem}-{k:03d}.raw"
             assert im.convert("RGBA").tobytes() == ref.read_bytes(), f"{path.name} frame {k}"
 print("Pillow: every frame of every sample as the build tree decodes it")
 EOF
