@@ -168,8 +168,8 @@ EOF
     base=$(xargs apt-cache show --no-all-versions <"$work/base-packages.txt" 2>/dev/null |
       awk '/^Size:/ { s += $2 } END { printf "%.0f", s / 1e6 }')
     lists=$(du -sb /var/lib/apt/lists | awk '{ printf "%.0f", $1 / 1e6 }')
-    fetched=$(cat "$@" | sed -n 's/^Need to get \([0-9.,]*\) \([kMG]*B\).* of archives\.$/\1 \2/p;
-        s/^Need to get [0-9.,]* [kMG]*B\/\([0-9.,]*\) \([kMG]*B\) of archives\.$/\1 \2/p' |
+    # "Need to get X of archives." or "X/TOTAL", binary or source: X counts.
+    fetched=$(cat "$@" | sed -n 's/^Need to get \([0-9.,]*\) \([kMG]*B\)[ /].*archives\.$/\1 \2/p' |
       tr -d , | awk '{ m = $2 == "GB" ? 1e3 : $2 == "MB" ? 1 : $2 == "kB" ? 1e-3 : 1e-6; s += $1 * m }
         END { printf "%.0f", s }')
     echo "downloads: base system $base MB, package lists $lists MB, packages $fetched MB"
