@@ -167,8 +167,10 @@ bench: build
 	./scripts/bench.sh $(BUILD)/release
 	./python/run.sh bench $(BUILD)/release
 
-install: build
-	cmake --install $(BUILD)/release
+# What a user installs is the demo's tree: it needs none of the test suite's
+# packages.
+install: build-demo
+	cmake --install $(BUILD)/demo
 
 clean:
 	rm -rf $(BUILD) demo

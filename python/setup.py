@@ -25,8 +25,8 @@ def _pkg_config():
                              check=True, capture_output=True, text=True).stdout
     except (OSError, subprocess.CalledProcessError):
         return None
-    includes = [a[2:] for a in shlex.split(out) if a.startswith("-I")]
-    libdirs = [a[2:] for a in shlex.split(out) if a.startswith("-L")]
+    includes = [os.path.normpath(a[2:]) for a in shlex.split(out) if a.startswith("-I")]
+    libdirs = [os.path.normpath(a[2:]) for a in shlex.split(out) if a.startswith("-L")]
     return includes, libdirs
 
 

@@ -6,8 +6,8 @@
 # The source is fetched with apt, but with lists, state and cache of the
 # project's own (DIR/.apt): a deb-src entry for each Debian mirror the
 # machine's apt lists name, signed by the machine's Debian keyring (or the
-# keyring that mirror's entry names). Nothing under /etc/apt is read beyond
-# those lists, nothing is written there, and no root is needed.
+# keyring that mirror's entry names). Of /etc/apt only those lists and apt's
+# configuration are read, nothing is written there, and no root is needed.
 # With --offline (how the build calls it) nothing is fetched: a tree that is
 # not unpacked yet is reported, naming `make deps`, which fetches it.
 # Usage: scripts/fetch-debian-source.sh [--offline] PKG DIR    prints the unpacked tree
@@ -73,8 +73,10 @@ project_apt() {
 # The lists are refreshed when the entries changed or the source is unknown.
 if ! cmp -s "$apt/sources.list.d/debian-src.list" "$apt/entries.fetched" ||
    ! project_apt apt-cache showsrc "$pkg" 2>/dev/null | grep -q '^Package:'; then
-  # A list whose signature does not verify is an error, not a warning.
-  project_apt apt-get update --error-on=any >&2
+  # apt uses no list whose signature does not verify; a mirror that fails
+  # (another vendor's repository under a .../debian path, without Debian's
+  # signature) is only warned about, and apt-get source takes the others.
+  project_apt apt-get update >&2
   cp "$apt/sources.list.d/debian-src.list" "$apt/entries.fetched"
 fi
 

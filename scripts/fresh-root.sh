@@ -19,9 +19,12 @@
 #   fresh-root.sh run DIR CMD...
 #       run CMD in DIR/root/src inside the root, with /proc, /sys, /dev,
 #       /dev/pts and /dev/shm mounted for the run and unmounted after it,
-#       a clean environment, JOBS set and the processors limited.
+#       a clean environment (http_proxy and https_proxy kept), JOBS set and
+#       the processors limited; a second run in the same root waits for the
+#       first.
 #   fresh-root.sh destroy DIR
-#       unmount whatever is still mounted below DIR and delete it.
+#       end the processes still running in the root, unmount whatever is
+#       still mounted below DIR and delete it.
 #
 # Environment: FRESH_ROOT_CPUS (default 0,1) the processors of `run`, and
 # JOBS (default: their number); FRESH_ROOT_CACHE a directory where
@@ -34,7 +37,7 @@ marker=.vellum-fresh-root
 keyring=/usr/share/keyrings/debian-archive-keyring.gpg
 
 usage() {
-  sed -n '5,22s/^# \{0,1\}//p' "$0" >&2
+  sed -n '7,32s/^# \{0,1\}//p' "$0" >&2
   exit 64
 }
 
@@ -106,6 +109,22 @@ check_root_dir() {
   [ -f "$1/$marker" ] || die "$1 is not a root made by fresh-root.sh create"
 }
 
+# Ends the processes still running inside the root DIR (a wineserver left
+# behind, a command whose run was killed): those whose root directory is it.
+end_processes_in() {
+  dir=$(realpath -m "$1")
+  for signal in TERM KILL; do
+    pids=""
+    for p in /proc/[0-9]*; do
+      [ "$(readlink "$p/root" 2>/dev/null)" = "$dir" ] && pids="$pids ${p#/proc/}"
+    done
+    [ -n "$pids" ] || return 0
+    # shellcheck disable=SC2086
+    kill -s "$signal" $pids 2>/dev/null || true
+    sleep 1
+  done
+}
+
 # Unmounts every mount point at or below DIR, deepest first.
 unmount_below() {
   dir=$(realpath -m "$1")
@@ -149,9 +168,6 @@ case "$cmd" in
       { tail -n 20 "$dir.debootstrap.log" >&2; die "debootstrap failed (log: $dir.debootstrap.log)"; }
     rm -f "$dir.debootstrap.log"
     write_lists "$dir" "$style" "$mirror"
-    # apt's own settings of this machine (proxies, index options) hold for
-    # the same mirror from inside the root; its lists do not come along.
-    cp -p /etc/apt/apt.conf.d/* "$dir/etc/apt/apt.conf.d/" 2>/dev/null || true
     git clone -q --no-hardlinks "$here" "$dir/root/src"
     git -C "$dir/root/src" checkout -q --detach "$commit"
     echo "fresh-root.sh: $dir ready ($style apt lists, /root/src at $(git -C "$here" rev-parse --short "$commit"))" >&2
@@ -161,6 +177,13 @@ case "$cmd" in
     [ $# -gt 0 ] || usage
     cpus=${FRESH_ROOT_CPUS:-0,1}
     jobs=${JOBS:-$(taskset -c "$cpus" nproc)}
+    # One run at a time: the mounts are the run's own, and a second run
+    # would unmount them under the first.
+    exec 8<"$dir/$marker"
+    if ! flock -n 8; then
+      echo "fresh-root.sh: another run is using $dir; waiting for it" >&2
+      flock 8
+    fi
     trap 'unmount_below "$dir"' EXIT
     trap 'exit 130' INT TERM
     mount -t proc proc "$dir/proc"
@@ -178,12 +201,14 @@ case "$cmd" in
     status=0
     taskset -c "$cpus" chroot "$dir" /usr/bin/env -i HOME=/root TERM="${TERM:-dumb}" \
       LANG=C.UTF-8 PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-      JOBS="$jobs" /bin/sh -c 'cd /root/src && exec "$@"' sh "$@" || status=$?
+      JOBS="$jobs" ${http_proxy:+http_proxy="$http_proxy"} ${https_proxy:+https_proxy="$https_proxy"} \
+      /bin/sh -c 'cd /root/src && exec "$@"' sh "$@" || status=$?
     exit $status
     ;;
   destroy)
     [ -e "$dir" ] || exit 0
     check_root_dir "$dir"
+    end_processes_in "$dir"
     unmount_below "$dir"
     if awk -v d="$(realpath -m "$dir")" 'index($2, d) == 1 { found = 1 } END { exit !found }' /proc/self/mounts; then
       die "$dir still has mounts; not deleting it"

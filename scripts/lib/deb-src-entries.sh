@@ -53,7 +53,7 @@ keyring=/usr/share/keyrings/debian-archive-keyring.gpg
       }' "$f"
   done
 } | awk -v keyring="$keyring" '
-  $1 ~ /\/debian(-security)?\/?$/ {
+  $1 ~ /\/debian(-security)?(\/[0-9]+T[0-9]+Z)?\/?$/ {
     uri = $1; sub(/\/$/, "", uri)
     key = uri " " $2
     if (!(key in comps)) { order[++n] = key; signer[key] = ($4 == "-" ? keyring : $4) }

@@ -8,13 +8,15 @@ remove_old_apt_lists() {
   for old in /etc/apt/sources.list.d/vellum-deb-src.list /etc/apt/sources.list.d/vellum-deb-src.sources; do
     [ -f "$old" ] || continue
     head -n 1 "$old" | grep -q "added by vellumDecoder's build" || continue
-    echo "$(basename "$0"): removing $old, left by an earlier version of the build" >&2
     if [ "$(id -u)" -eq 0 ]; then
-      rm -f "$old"
+      sudo=""
     elif command -v sudo >/dev/null 2>&1; then
-      sudo rm -f "$old"
+      sudo=sudo
     else
-      echo "$(basename "$0"): cannot remove $old without root; please delete it" >&2
+      echo "$(basename "$0"): $old was left by an earlier version of the build; please delete it (as root)" >&2
+      continue
     fi
+    echo "$(basename "$0"): removing $old, left by an earlier version of the build" >&2
+    $sudo rm -f "$old"
   done
 }

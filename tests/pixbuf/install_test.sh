@@ -5,7 +5,8 @@
 # updated; then runs the two lines the install prints for a prefix outside
 # the system's and checks that, with nothing else set (no LD_LIBRARY_PATH),
 # the installed module finds the installed library and thumbnails a sample,
-# and that the system's own loaders still load.
+# and that the system's own loaders still load; then moves the prefix and
+# checks that the tool and the module still find the library.
 # Usage: install_test.sh BUILD_DIR MODULEDIR QUERY_LOADERS SAMPLE
 #   MODULEDIR: the module directory, relative to the prefix or absolute.
 set -eu
@@ -46,4 +47,11 @@ sh -e "$work/lines.sh" || fail "the printed lines do not give a working loader"
 size=$(od -An -tx1 -j16 -N8 "$work/thumb.png" | tr -d ' \n')
 # 64 x 48 as two big-endian 32-bit numbers.
 [ "$size" = "0000004000000030" ] || fail "thumbnail size $size, not 64 x 48"
+
+# The run paths are relative: moved elsewhere, the tool and the module still
+# find the library.
+mv "$prefix" "$work/moved"
+"$work/moved/bin/vellum" info "$sample" >/dev/null || fail "the moved tool does not run"
+"$query_loaders" "$work/moved/${module#"$prefix"/}" | grep -q '"vellum"' ||
+  fail "the moved module does not load"
 echo "install_test: module, MIME type and thumbnailer installed under $prefix"
