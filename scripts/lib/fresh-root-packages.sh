@@ -12,7 +12,7 @@
 #   fresh-root-packages.sh use            use them as a user would
 #   fresh-root-packages.sh purge          apt-get purge of the packages
 #   fresh-root-packages.sh left BEFORE AFTER  fail on what the purge left
-#   fresh-root-packages.sh downloads LOG...   the megabytes apt fetched
+#   fresh-root-packages.sh downloads LOG...   the megabytes downloaded
 set -eu
 
 src=$(pwd)
@@ -162,17 +162,15 @@ EOF
     echo "purge: the root's $(wc -l <"$2") paths are as before the install"
     ;;
   downloads)
-    # The base system (from the archive's sizes of what debootstrap
-    # installed), apt's package lists, and what each apt-get fetched.
+    # The base system (the archive's sizes of what debootstrap installed)
+    # and everything apt fetched later: lists, packages, source packages.
     shift
     base=$(xargs apt-cache show --no-all-versions <"$work/base-packages.txt" 2>/dev/null |
       awk '/^Size:/ { s += $2 } END { printf "%.0f", s / 1e6 }')
-    lists=$(du -sb /var/lib/apt/lists | awk '{ printf "%.0f", $1 / 1e6 }')
-    # "Need to get X of archives." or "X/TOTAL", binary or source: X counts.
-    fetched=$(cat "$@" | sed -n 's/^Need to get \([0-9.,]*\) \([kMG]*B\)[ /].*archives\.$/\1 \2/p' |
-      tr -d , | awk '{ m = $2 == "GB" ? 1e3 : $2 == "MB" ? 1 : $2 == "kB" ? 1e-3 : 1e-6; s += $1 * m }
+    fetched=$(cat "$@" | sed -n 's/^Fetched \([0-9.,]*\) \([kMG]*B\) in .*/\1 \2/p' | tr -d , |
+      awk '{ m = $2 == "GB" ? 1e3 : $2 == "MB" ? 1 : $2 == "kB" ? 1e-3 : 1e-6; s += $1 * m }
         END { printf "%.0f", s }')
-    echo "downloads: base system $base MB, package lists $lists MB, packages $fetched MB"
+    echo "downloads: base system $base MB, then apt $fetched MB (lists, packages, sources)"
     ;;
   *)
     sed -n '3,16s/^# \{0,1\}//p' "$0" >&2
