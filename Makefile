@@ -21,7 +21,7 @@ WERROR ?= OFF
 .PHONY: all deps deps-demo deps-system deps-i386 build build-asan build-system \
         build-portable build-i386 build-win32 check check-fuzz test test-asan test-system \
         test-portable test-i386 test-win32 check-digests check-targets check-i386 check-win32 \
-        deps-win32 build-demo demo bench install clean
+        deps-win32 build-demo demo check-fresh bench install clean
 
 all: build
 
@@ -155,6 +155,13 @@ check-targets: $(TARGET_CHECKS)
 
 demo: deps-demo build-demo
 	./scripts/demo.sh $(BUILD)/demo
+
+# The front door on a fresh minimal Debian 12 root: make demo, then the
+# Debian packages built, checked with lintian, installed, used and purged
+# (scripts/check-fresh-root.sh; needs root).
+check-fresh:
+	./scripts/install-deps.sh fresh-root
+	./scripts/check-fresh-root.sh $(BUILD)/fresh-root
 
 bench: build
 	./scripts/bench.sh $(BUILD)/release

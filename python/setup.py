@@ -8,7 +8,9 @@ Where the library is found, first match wins:
   pkg-config vellumDecoder;
   /usr/local.
 The library directory is recorded as the extension's run path, so the module
-finds the library there without LD_LIBRARY_PATH or ldconfig.
+finds the library there without LD_LIBRARY_PATH or ldconfig; with
+VELLUM_SYSTEM_LIBRARY=1 (a distribution's package, whose library is in the
+dynamic linker's own path) none is recorded.
 
 The writer (vellum's Pillow save) needs libvellumEncoder, looked for in
 VELLUM_ENCODER_LIBRARY_DIR, else beside libvellumDecoder, with
@@ -77,7 +79,7 @@ extension = Extension(
     sources=sources,
     include_dirs=include_dirs,
     library_dirs=library_dirs,
-    runtime_library_dirs=library_dirs,
+    runtime_library_dirs=[] if os.environ.get("VELLUM_SYSTEM_LIBRARY") == "1" else library_dirs,
     libraries=libraries,
     define_macros=[("VELLUM_HAVE_ENCODER", "1" if encoder_dirs is not None else "0")],
     extra_compile_args=compile_args,
