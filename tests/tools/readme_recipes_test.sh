@@ -1,9 +1,9 @@
 #!/bin/sh
 # Copyright (c) 2026, the vellumDecoder developers. BSD 2-Clause licence.
-# Runs every `vellum encode` line of the README's "make your own file"
-# section, on inputs of the names it uses (copies of the encode test
+# Runs every `vellum encode` line of the tool page's (docs/tool.md) "make
+# your own file" section, on inputs of the names it uses (copies of the encode test
 # inputs), and checks that each writes a file the tool can decode.
-# Usage: readme_recipes_test.sh VELLUM README INPUTS_DIR
+# Usage: readme_recipes_test.sh VELLUM PAGE INPUTS_DIR
 set -eu
 vellum=$(realpath "$1") readme=$2 inputs=$3
 work=$(mktemp -d)
