@@ -70,7 +70,9 @@ const CommandHelp kCommands[] = {
       --delay D sets every frame's (default 10 for a list of pictures).
       -q/--quality N: 0 (smallest) to 100 (best), default 57; --crf N gives
       libx265's constant rate factor instead, 0 (best) to 51 (smallest);
-      quality q is CRF round((100 - q) * 51 / 100). --lossless gives the RGB
+      quality q is CRF round((100 - q) * 51 / 100); --preset NAME sets
+      libx265's speed preset (default medium, veryslow for --lossless).
+      --lossless gives the RGB
       (and alpha) bytes back exactly (R, G and B coded as lossless 4:4:4
       planes; a Y4M's planes as they are); --lossless-alpha codes the alpha
       plane only so. --chroma444 codes 4:4:4 (else 4:2:0, odd sizes padded
