@@ -1,11 +1,13 @@
 // Copyright (c) 2026, the vellumDecoder developers. BSD 2-Clause licence.
 // The codec's registration writer against stand-in roots: a scratch key of the
-// current user for the classes, and for the machine tree a handle that cannot
-// be written. The write must fail with the registry's error and leave nothing
+// current user for the classes, and for the machine tree a handle that is no
+// key (wine does not enforce a key's access rights, so a refused write is made
+// this way). The write must fail with the registry's error and leave nothing
 // behind; with both roots writable it writes the entries and removes them.
 // Exit status 0 when every check passed.
 #include <windows.h>
 
+#include <cstdint>
 #include <cstdio>
 
 #include "registration.h"
@@ -54,19 +56,17 @@ int Present(HKEY classes, HKEY machine) {
 int main() {
   const wchar_t* scratch = L"Software\\vellum-registration-probe";
   RegDeleteTreeW(HKEY_CURRENT_USER, scratch);
-  HKEY classes = nullptr, machine = nullptr, readOnly = nullptr;
+  HKEY classes = nullptr, machine = nullptr;
+  HKEY const notAKey = reinterpret_cast<HKEY>(static_cast<uintptr_t>(0x3FFFFFFC));
   Check(RegCreateKeyExW(HKEY_CURRENT_USER, scratch, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
                         &classes, nullptr) == ERROR_SUCCESS, "scratch classes key");
   Check(RegCreateKeyExW(classes, L"machine", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &machine,
                         nullptr) == ERROR_SUCCESS, "scratch machine key");
-  // A handle without write access: every write under it is refused.
-  Check(RegOpenKeyExW(classes, L"machine", 0, KEY_READ, &readOnly) == ERROR_SUCCESS,
-        "read-only handle");
 
   const wchar_t* path = L"C:\\probe\\vellumWic.dll";
-  const HRESULT failed = vellum::wic::WriteRegistration({classes, readOnly}, path);
+  const HRESULT failed = vellum::wic::WriteRegistration({classes, notAKey}, path);
   std::printf("write with an unwritable machine root: 0x%08lx\n", static_cast<unsigned long>(failed));
-  Check(failed == HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED), "the registry's error is returned");
+  Check(failed == HRESULT_FROM_WIN32(ERROR_INVALID_HANDLE), "the registry's error is returned");
   Check(Present(classes, machine) == 0, "the failed write left nothing of the codec's");
 
   Check(vellum::wic::WriteRegistration({classes, machine}, path) == S_OK, "write");
@@ -80,7 +80,6 @@ int main() {
   Check(vellum::wic::RemoveRegistration({classes, machine}) == S_OK, "remove");
   Check(vellum::wic::RemoveRegistration({classes, machine}) == S_OK, "remove again");
   Check(Present(classes, machine) == 0, "nothing of the codec's is left");
-  RegCloseKey(readOnly);
   RegCloseKey(machine);
   RegCloseKey(classes);
   RegDeleteTreeW(HKEY_CURRENT_USER, scratch);

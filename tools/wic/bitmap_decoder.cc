@@ -37,25 +37,8 @@ HRESULT StartsWithMagic(IStream* stream, bool* matches) {
   return S_OK;
 }
 
-class BitmapDecoder final : public IWICBitmapDecoder {
+class BitmapDecoder final : public ComObject<IWICBitmapDecoder> {
  public:
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
-    if (!object) return E_POINTER;
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IWICBitmapDecoder)) {
-      *object = static_cast<IWICBitmapDecoder*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return references_.Add(); }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const ULONG left = references_.Drop();
-    if (left == 0) delete this;
-    return left;
-  }
-
   HRESULT STDMETHODCALLTYPE QueryCapability(IStream* stream, DWORD* capability) override {
     if (!stream || !capability) return E_INVALIDARG;
     *capability = 0;
@@ -134,7 +117,7 @@ class BitmapDecoder final : public IWICBitmapDecoder {
   }
 
  private:
-  ~BitmapDecoder() {
+  ~BitmapDecoder() override {
     if (file_) file_->Release();
   }
   ImageFile* Loaded() {
@@ -142,7 +125,6 @@ class BitmapDecoder final : public IWICBitmapDecoder {
     return file_;
   }
 
-  ReferenceCount references_;
   std::mutex lock_;  // guards file_, set once by Initialize
   ImageFile* file_ = nullptr;
 };

@@ -41,31 +41,17 @@ HRESULT CopyRect(const uint8_t* picture, uint32_t width, uint32_t height,
   return S_OK;
 }
 
-class FrameDecode final : public IWICBitmapFrameDecode, public IWICBitmapSourceTransform {
+class FrameDecode final : public ComObject<IWICBitmapFrameDecode>,
+                          public IWICBitmapSourceTransform {
  public:
   FrameDecode(ImageFile* file, uint32_t frame) : file_(file), frame_(frame) { file_->AddRef(); }
 
-  // IUnknown
+  // IUnknown, for both interfaces.
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
-    if (!object) return E_POINTER;
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IWICBitmapSource) ||
-        IsEqualIID(iid, IID_IWICBitmapFrameDecode)) {
-      *object = static_cast<IWICBitmapFrameDecode*>(this);
-    } else if (IsEqualIID(iid, IID_VellumWICBitmapSourceTransform)) {
-      *object = static_cast<IWICBitmapSourceTransform*>(this);
-    } else {
-      *object = nullptr;
-      return E_NOINTERFACE;
-    }
-    references_.Add();
-    return S_OK;
+    return ComObject::QueryInterface(iid, object);
   }
-  ULONG STDMETHODCALLTYPE AddRef() override { return references_.Add(); }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const ULONG left = references_.Drop();
-    if (left == 0) delete this;
-    return left;
-  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return ComObject::AddRef(); }
+  ULONG STDMETHODCALLTYPE Release() override { return ComObject::Release(); }
 
   // IWICBitmapSource
   HRESULT STDMETHODCALLTYPE GetSize(UINT* width, UINT* height) override {
@@ -181,9 +167,15 @@ class FrameDecode final : public IWICBitmapFrameDecode, public IWICBitmapSourceT
   }
 
  private:
-  ~FrameDecode() { file_->Release(); }
+  ~FrameDecode() override { file_->Release(); }
+  void* OtherInterface(REFIID iid) override {
+    if (IsEqualIID(iid, IID_IWICBitmapSource)) return static_cast<IWICBitmapFrameDecode*>(this);
+    if (IsEqualIID(iid, IID_VellumWICBitmapSourceTransform)) {
+      return static_cast<IWICBitmapSourceTransform*>(this);
+    }
+    return nullptr;
+  }
 
-  ReferenceCount references_;
   ImageFile* const file_;
   const uint32_t frame_;
   std::mutex pictureLock_;  // guards picture_

@@ -13,26 +13,9 @@ namespace {
 
 constexpr wchar_t kDelayName[] = L"/grctlext/Delay";
 
-class FrameMetadata final : public IWICMetadataQueryReader {
+class FrameMetadata final : public ComObject<IWICMetadataQueryReader> {
  public:
   explicit FrameMetadata(uint16_t delay) : delay_(delay) {}
-
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
-    if (!object) return E_POINTER;
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IWICMetadataQueryReader)) {
-      *object = static_cast<IWICMetadataQueryReader*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return references_.Add(); }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const ULONG left = references_.Drop();
-    if (left == 0) delete this;
-    return left;
-  }
 
   HRESULT STDMETHODCALLTYPE GetContainerFormat(GUID* format) override {
     if (!format) return E_INVALIDARG;
@@ -65,8 +48,7 @@ class FrameMetadata final : public IWICMetadataQueryReader {
   }
 
  private:
-  ~FrameMetadata() = default;
-  ReferenceCount references_;
+  ~FrameMetadata() override = default;
   const uint16_t delay_;
 };
 

@@ -20,24 +20,8 @@ namespace {
 HMODULE g_module = nullptr;
 std::atomic<long> g_moduleReferences{0};
 
-class DecoderFactory final : public IClassFactory {
+class DecoderFactory final : public ComObject<IClassFactory> {
  public:
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
-    if (!object) return E_POINTER;
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IClassFactory)) {
-      *object = static_cast<IClassFactory*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return references_.Add(); }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const ULONG left = references_.Drop();
-    if (left == 0) delete this;
-    return left;
-  }
   HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID iid, void** object) override {
     if (!object) return E_POINTER;
     *object = nullptr;
@@ -58,8 +42,7 @@ class DecoderFactory final : public IClassFactory {
   }
 
  private:
-  ~DecoderFactory() = default;
-  ReferenceCount references_;
+  ~DecoderFactory() override = default;
 };
 
 }  // namespace

@@ -14,19 +14,40 @@ HMODULE ModuleHandle();
 void ModuleAddRef();
 void ModuleRelease();
 
-// The COM reference count of one object; the module stays loaded while it lives.
-class ReferenceCount {
+// IUnknown for a COM object of one interface: QueryInterface answers IUnknown, the
+// interface and whatever OtherInterface adds; the object deletes itself at its last Release,
+// and the module stays loaded while it lives.
+template <class Interface>
+class ComObject : public Interface {
  public:
-  ReferenceCount() { ModuleAddRef(); }
-  ~ReferenceCount() { ModuleRelease(); }
-  ReferenceCount(const ReferenceCount&) = delete;
-  ReferenceCount& operator=(const ReferenceCount&) = delete;
-  ULONG Add() { return count_.fetch_add(1) + 1; }
-  // The count left; the owner deletes itself at 0.
-  ULONG Drop() { return count_.fetch_sub(1) - 1; }
+  ComObject() { ModuleAddRef(); }
+  ComObject(const ComObject&) = delete;
+  ComObject& operator=(const ComObject&) = delete;
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+    if (!object) return E_POINTER;
+    void* found = IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, __uuidof(Interface))
+                      ? static_cast<Interface*>(this)
+                      : OtherInterface(iid);
+    *object = found;
+    if (!found) return E_NOINTERFACE;
+    AddRef();
+    return S_OK;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return references_.fetch_add(1) + 1; }
+  ULONG STDMETHODCALLTYPE Release() override {
+    const ULONG left = references_.fetch_sub(1) - 1;
+    if (left == 0) delete this;
+    return left;
+  }
+
+ protected:
+  virtual ~ComObject() { ModuleRelease(); }
+  // Another interface the object answers for iid, or null.
+  virtual void* OtherInterface(REFIID) { return nullptr; }
 
  private:
-  std::atomic<ULONG> count_{1};
+  std::atomic<ULONG> references_{1};
 };
 
 }  // namespace vellum::wic
