@@ -21,7 +21,7 @@ WERROR ?= OFF
 .PHONY: all deps deps-demo deps-system deps-i386 build build-asan build-system \
         build-portable build-i386 build-win32 build-win64 check check-fuzz test test-asan \
         test-system test-portable test-i386 test-win32 test-win64 check-digests check-targets \
-        check-i386 check-win32 check-win64 deps-win32 deps-win64 build-demo demo bench install \
+        check-i386 check-win32 check-win64 deps-win32 deps-win64 build-demo demo bench bench-wic install \
         clean
 
 all: build
@@ -164,6 +164,11 @@ demo: deps-demo build-demo
 bench: build
 	./scripts/bench.sh $(BUILD)/release
 	./python/run.sh bench $(BUILD)/release
+
+# The WIC codec's thumbnail cost under wine, scaled by the codec against a
+# full-size decode scaled by WIC (64-bit tree; the Linux tree packs the file).
+bench-wic: deps-win64 build build-win64
+	./bench/wic/run.sh $(BUILD)/win64 $(BUILD)/release
 
 # What a user installs is the demo's tree: it needs none of the test suite's
 # packages.
