@@ -288,6 +288,28 @@ static int Decode(const char* image, const char* copy) {
   }
   CheckDecoderInfo(decoder);
   CHECK(IWICBitmapDecoder_GetFrameCount(decoder, &count) == S_OK && count == (UINT)info.frameCount);
+  {
+    /* The same bytes from memory, through CreateDecoderFromStream, with the stream not at its
+     * start: WIC picks the codec by content and the codec reads the stream from its start. */
+    IWICStream* stream = NULL;
+    IWICBitmapDecoder* fromStream = NULL;
+    LARGE_INTEGER at;
+    UINT streamCount = 0;
+    at.QuadPart = 3;
+    CHECK(IWICImagingFactory_CreateStream(g_factory, &stream) == S_OK);
+    CHECK(IWICStream_InitializeFromMemory(stream, data, (DWORD)size) == S_OK);
+    CHECK(IWICStream_Seek(stream, at, STREAM_SEEK_SET, NULL) == S_OK);
+    CHECK(IWICImagingFactory_CreateDecoderFromStream(g_factory, (IStream*)stream, NULL,
+                                                     WICDecodeMetadataCacheOnDemand,
+                                                     &fromStream) == S_OK);
+    if (fromStream) {
+      CHECK(IWICBitmapDecoder_GetFrameCount(fromStream, &streamCount) == S_OK &&
+            streamCount == count);
+      CheckFrame(fromStream, dec, data, size, &info, info.frameCount - 1);
+      IWICBitmapDecoder_Release(fromStream);
+    }
+    IWICStream_Release(stream);
+  }
   for (int32_t k = 0; k < info.frameCount; ++k) CheckFrame(decoder, dec, data, size, &info, k);
   CHECK(FAILED(IWICBitmapDecoder_GetFrame(decoder, count, &frame)) && frame == NULL);
   IWICBitmapDecoder_Release(decoder);
