@@ -7,7 +7,7 @@
 # builds and tests the other targets and compares their decoded bytes with the
 # x86-64 build's.
 # The build targets never install anything: `make deps` (and deps-demo,
-# deps-system, deps-i386, deps-win32) do, and `make check`, `make
+# deps-system, deps-i386, deps-win32, deps-win64) do, and `make check`, `make
 # check-targets` and `make demo` run them first. `make demo` builds a tree of
 # its own, build/demo, holding only what the demo and a user need: the
 # library, the tool and (where gdk-pixbuf is installed) the loader.
@@ -19,9 +19,10 @@ CMAKE_FLAGS ?=
 WERROR ?= OFF
 
 .PHONY: all deps deps-demo deps-system deps-i386 build build-asan build-system \
-        build-portable build-i386 build-win32 check check-fuzz test test-asan test-system \
-        test-portable test-i386 test-win32 check-digests check-targets check-i386 check-win32 \
-        deps-win32 build-demo demo check-fresh bench install clean
+        build-portable build-i386 build-win32 build-win64 check check-fuzz test test-asan \
+        test-system test-portable test-i386 test-win32 test-win64 check-digests check-targets \
+        check-i386 check-win32 check-win64 deps-win32 deps-win64 build-demo demo check-fresh \
+        bench bench-wic install clean
 
 all: build
 
@@ -48,8 +49,8 @@ deps-i386:
 	$(call fetch_source,ffmpeg)
 	$(call fetch_source,libyuv)
 
-deps-win32:
-	./scripts/install-deps.sh build lean-ffmpeg test win32
+deps-win32 deps-win64: deps-%:
+	./scripts/install-deps.sh build lean-ffmpeg test $*
 	$(call fetch_source,ffmpeg)
 	$(call fetch_source,libyuv)
 
@@ -85,10 +86,13 @@ build-i386:
 	$(call build_tree,i386,-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchains/i686-linux-gnu.cmake \
 	  -DVELLUM_BUILD_BENCHMARKS=OFF)
 
-# The DLL for 32-bit Windows, cross-built with mingw-w64; its tests run under
-# wine in a wine prefix of the build tree.
+# The DLLs for 32-bit and 64-bit Windows, cross-built with mingw-w64; their
+# tests run under wine in a wine prefix of the build tree.
 build-win32:
 	$(call build_tree,win32,-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchains/i686-w64-mingw32.cmake)
+
+build-win64:
+	$(call build_tree,win64,-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchains/x86_64-w64-mingw32.cmake)
 
 test: build
 	$(call test_tree,release)
@@ -105,8 +109,8 @@ test-portable: build-portable
 test-i386: build-i386
 	$(call test_tree,i386)
 
-test-win32: build-win32
-	$(call test_tree,win32)
+test-win32 test-win64: test-%: build-%
+	$(call test_tree,$*)
 
 # digests-TREE: the digest list of every fixture and sample decoded in every
 # format and size by that tree's library, in $(BUILD)/TREE/decode-digests.txt
@@ -116,10 +120,11 @@ digests-%:
 	$(BUILD)/$*/tests/digest/vellum_decode_digests $(BUILD)/$*/decode-digests.txt \
 	  $(DIGEST_INPUTS) >/dev/null
 
-# The Windows digest program sits beside the DLL and runs under wine.
-digests-win32: build-win32
-	./tests/win32/wine-run.sh $(BUILD)/win32/wineprefix \
-	  $(BUILD)/win32/src/api/vellum_decode_digests.exe $(BUILD)/win32/decode-digests.txt \
+# The Windows digest program sits beside the DLL and runs under wine, through
+# the tree's wine-run.sh (which knows the prefix's kind).
+digests-win32 digests-win64: digests-%: build-%
+	$(BUILD)/$*/wine-run.sh $(BUILD)/$*/wineprefix \
+	  $(BUILD)/$*/src/api/vellum_decode_digests.exe $(BUILD)/$*/decode-digests.txt \
 	  $(DIGEST_INPUTS) >/dev/null
 
 check-digests: test test-system test-portable digests-release digests-system digests-portable
@@ -135,8 +140,8 @@ check: deps deps-system test test-asan test-system test-portable check-digests
 check-i386: deps deps-i386 test-i386 build digests-release digests-i386
 	./scripts/compare-digests.sh $(BUILD)/release/decode-digests.txt $(BUILD)/i386/decode-digests.txt
 
-check-win32: deps deps-win32 test-win32 build digests-release digests-win32
-	./scripts/compare-digests.sh $(BUILD)/release/decode-digests.txt $(BUILD)/win32/decode-digests.txt
+check-win32 check-win64: check-%: deps deps-% test-% build digests-release digests-%
+	./scripts/compare-digests.sh $(BUILD)/release/decode-digests.txt $(BUILD)/$*/decode-digests.txt
 
 # A short run of every fuzz harness, part of check when clang is installed.
 FUZZ_SECONDS ?= 30
@@ -148,10 +153,10 @@ ifeq ($(HAVE_CLANG),yes)
 check: check-fuzz
 endif
 
-TARGET_CHECKS = check-i386 check-win32
+TARGET_CHECKS = check-i386 check-win32 check-win64
 check-targets: WERROR = ON
 check-targets: $(TARGET_CHECKS)
-	@echo "make check-targets: passed (i386 and Windows DLL tests; their decoded bytes agree with x86-64's)"
+	@echo "make check-targets: passed (i386, 32- and 64-bit Windows DLL and WIC codec tests; their decoded bytes agree with x86-64's)"
 
 demo: deps-demo build-demo
 	./scripts/demo.sh $(BUILD)/demo
@@ -167,6 +172,11 @@ bench: build
 	./scripts/bench.sh $(BUILD)/release
 	./python/run.sh bench $(BUILD)/release
 	./python/run.sh bench-append $(BUILD)/release
+
+# The WIC codec's thumbnail cost under wine, scaled by the codec against a
+# full-size decode scaled by WIC (64-bit tree; the Linux tree packs the file).
+bench-wic: deps-win64 build build-win64
+	./bench/wic/run.sh $(BUILD)/win64 $(BUILD)/release
 
 # What a user installs is the demo's tree: it needs none of the test suite's
 # packages.

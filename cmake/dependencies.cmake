@@ -16,7 +16,9 @@ set(VELLUM_DEPS_DIR ${PROJECT_SOURCE_DIR}/build/deps CACHE PATH
 
 # The target name the dependency scripts take.
 if(NOT VELLUM_DEPS_TARGET)
-  if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
+  if(CMAKE_SYSTEM_NAME STREQUAL "Windows" AND CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(target x86_64-w64-mingw32)
+  elseif(CMAKE_SYSTEM_NAME STREQUAL "Windows")
     set(target i686-w64-mingw32)
   elseif(CMAKE_SIZEOF_VOID_P EQUAL 4)
     set(target i686-linux-gnu)
@@ -24,7 +26,7 @@ if(NOT VELLUM_DEPS_TARGET)
     set(target x86_64-linux-gnu)
   endif()
   set(VELLUM_DEPS_TARGET ${target} CACHE STRING
-      "Target name for scripts/build-libavcodec.sh (x86_64-linux-gnu, i686-linux-gnu, i686-w64-mingw32)")
+      "Target name for scripts/build-libavcodec.sh (x86_64-linux-gnu, i686-linux-gnu, i686-w64-mingw32, x86_64-w64-mingw32)")
 endif()
 
 # vellum_source_dependency(SCRIPT PREFIX) runs scripts/SCRIPT for this target
@@ -91,10 +93,11 @@ else()
 endif()
 
 # libyuv: Debian's shared library (VELLUM_LIBYUV=system, the default on
-# 64-bit targets), or a static build from Debian's source package by
-# scripts/build-libyuv.sh (VELLUM_LIBYUV=source, the default on 32-bit x86:
-# Debian's i386 libyuv is compiled without any of its x86 rows).
-if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+# 64-bit Linux), or a static build from Debian's source package by
+# scripts/build-libyuv.sh (VELLUM_LIBYUV=source, the default on 32-bit x86,
+# whose Debian libyuv is compiled without any of its x86 rows, and on Windows,
+# which has no Debian libyuv).
+if(CMAKE_SIZEOF_VOID_P EQUAL 4 OR WIN32)
   set(default source)
 else()
   set(default system)

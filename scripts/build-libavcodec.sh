@@ -8,7 +8,7 @@
 # configure options, the compiler and the patches; when they match, nothing is
 # done, so build trees of one target share a PREFIX.
 # Usage: scripts/build-libavcodec.sh TARGET PREFIX
-#   TARGET: x86_64-linux-gnu | i686-linux-gnu | i686-w64-mingw32
+#   TARGET: x86_64-linux-gnu | i686-linux-gnu | i686-w64-mingw32 | x86_64-w64-mingw32
 # Environment: VELLUM_SOURCE_CACHE (default: build/deps/src in the repository)
 #   where Debian's source is unpacked; JOBS (default: nproc, at most 8).
 set -eu
@@ -36,6 +36,10 @@ case "$1" in
     cc=i686-w64-mingw32-gcc-posix
     set -- "$@" --enable-cross-compile --arch=x86 --target-os=mingw32 \
       --cross-prefix=i686-w64-mingw32- --enable-w32threads ;;
+  x86_64-w64-mingw32)
+    cc=x86_64-w64-mingw32-gcc-posix
+    set -- "$@" --enable-cross-compile --arch=x86_64 --target-os=mingw64 \
+      --cross-prefix=x86_64-w64-mingw32- --enable-w32threads ;;
   *)
     echo "build-libavcodec.sh: unknown target '$1'" >&2
     exit 64 ;;

@@ -9,7 +9,7 @@
 # source version, flags, compiler and patches, and a matching stamp means
 # nothing to do.
 # Usage: scripts/build-libyuv.sh TARGET PREFIX
-#   TARGET: x86_64-linux-gnu | i686-linux-gnu | i686-w64-mingw32
+#   TARGET: x86_64-linux-gnu | i686-linux-gnu | i686-w64-mingw32 | x86_64-w64-mingw32
 set -eu
 
 if [ $# -ne 2 ]; then
@@ -24,6 +24,9 @@ case "$1" in
   i686-w64-mingw32)
     cc=i686-w64-mingw32-gcc-posix cxx=i686-w64-mingw32-g++-posix flags="-msse2"
     system="-DCMAKE_SYSTEM_NAME=Windows -DCMAKE_SYSTEM_PROCESSOR=x86" ;;
+  x86_64-w64-mingw32)
+    cc=x86_64-w64-mingw32-gcc-posix cxx=x86_64-w64-mingw32-g++-posix flags=""
+    system="-DCMAKE_SYSTEM_NAME=Windows -DCMAKE_SYSTEM_PROCESSOR=AMD64" ;;
   *)
     echo "build-libyuv.sh: unknown target '$1'" >&2
     exit 64 ;;

@@ -1,8 +1,8 @@
 /* Copyright (c) 2026, the vellumDecoder developers. BSD 2-Clause licence.
  * A host of the codec objects written in C, as a host built with a Windows compiler sees
- * them: an object's first word points at a table of thiscall functions, slot k at byte 4k,
- * slot 0 the destructor entry taking a flags word. The tables are declared here by hand, not
- * taken from vellumCodec.h.
+ * them: an object's first word points at a table of functions, slot k at byte k x pointer
+ * size, slot 0 the destructor entry taking a flags word; on 32-bit Windows the functions are
+ * thiscall. The tables are declared here by hand, not taken from vellumCodec.h.
  *
  * Usage: codec_table_host STREAM STILL OUT_V OUT_X
  *   STREAM: a 4:2:0 Annex-B stream, decoded through create's object into OUT_V (every
@@ -18,7 +18,11 @@
 
 #include "host_files.h"
 
+#if defined(__i386__)
 #define THISCALL __attribute__((thiscall))
+#else
+#define THISCALL /* x64 has one convention: the object is the first argument */
+#endif
 
 typedef struct {
   int32_t word[13];
@@ -63,8 +67,11 @@ struct XObject {
   const XTable* table;
 };
 
-_Static_assert(offsetof(VTable, Open) == 4 && offsetof(VTable, Control) == 28, "VCodec slots");
-_Static_assert(offsetof(XTable, Open) == 4 && offsetof(XTable, Control) == 16, "XVCodec slots");
+#define SLOT(k) ((k) * sizeof(void*))
+_Static_assert(offsetof(VTable, Open) == SLOT(1) && offsetof(VTable, Control) == SLOT(7),
+               "VCodec slots");
+_Static_assert(offsetof(XTable, Open) == SLOT(1) && offsetof(XTable, Control) == SLOT(4),
+               "XVCodec slots");
 
 __declspec(dllimport) VObject* __cdecl create(VObject** codec);
 __declspec(dllimport) XObject* __cdecl createX(XObject** codec);
@@ -73,22 +80,25 @@ __declspec(dllimport) void __cdecl releaseX(XObject* codec);
 
 enum { kGetWidth = 15, kGetHeight = 16, kSetHeader = 26, kDrain = 44, kHeaderZone = 64 };
 
-/* The picture header the header option puts in the first 40 bytes: ten 32-bit words. */
+/* The picture header the header option puts at the start of the buffer: three plane
+ * pointers, then seven 32-bit words. */
 static void CheckPictureHeader(const uint8_t* buffer, int32_t width, int32_t height) {
-  uint32_t words[10];
-  const uint32_t base = (uint32_t)(uintptr_t)buffer;
-  const uint32_t n = (uint32_t)(width * height);
-  memcpy(words, buffer, sizeof words);
-  CHECK(words[0] == base + kHeaderZone);
-  CHECK(words[1] == base + kHeaderZone + n);
-  CHECK(words[2] == base + kHeaderZone + n + n / 4);
-  CHECK(words[3] == (uint32_t)width);
-  CHECK(words[4] == (uint32_t)(width / 2));
-  CHECK(words[5] == (uint32_t)(width / 2));
-  CHECK(words[6] == (uint32_t)width);
-  CHECK(words[7] == (uint32_t)height);
-  CHECK(words[8] == 0);
-  CHECK(words[9] == 1);
+  uintptr_t planes[3];
+  int32_t words[7];
+  const uintptr_t base = (uintptr_t)buffer;
+  const uintptr_t n = (uintptr_t)(width * height);
+  memcpy(planes, buffer, sizeof planes);
+  memcpy(words, buffer + sizeof planes, sizeof words);
+  CHECK(planes[0] == base + kHeaderZone);
+  CHECK(planes[1] == base + kHeaderZone + n);
+  CHECK(planes[2] == base + kHeaderZone + n + n / 4);
+  CHECK(words[0] == width);
+  CHECK(words[1] == width / 2);
+  CHECK(words[2] == width / 2);
+  CHECK(words[3] == width);
+  CHECK(words[4] == height);
+  CHECK(words[5] == 0);
+  CHECK(words[6] == 1);
 }
 
 typedef struct {

@@ -9,7 +9,7 @@
 set -eu
 wine_run=$1 prefix=$2 probe=$3
 key='HKLM\HARDWARE\DESCRIPTION\System\CentralProcessor\0'
-export WINEARCH=win32 WINEDEBUG=-all WINEPREFIX="$prefix"
+export WINEARCH="${VELLUM_WINEARCH:-win32}" WINEDEBUG=-all WINEPREFIX="$prefix"
 
 # Creates the prefix on first use; then a server of this prefix that stays up
 # between the cases (and 30 s after the last one, should the test be killed
