@@ -95,7 +95,9 @@ Layout LayoutFor(bool alpha) {
 
 }  // namespace
 
-VellumImageHandler::~VellumImageHandler() { vellumDecDestroy(decoder_); }
+VellumImageHandler::~VellumImageHandler() {
+  vellumDecDestroy(decoder_);
+}
 
 bool VellumImageHandler::canRead(QIODevice* device) {
   return device && device->peek(sizeof kMagic) == QByteArray(kMagic, sizeof kMagic);
@@ -123,8 +125,8 @@ bool VellumImageHandler::takeHeader() const {
   HeaderInfo info{};
   info.bodyOffset = -2;  // tells "no header yet" from "header rejected" (-1)
   const int32_t result = vellumParseHeader(Bytes(head), static_cast<int32_t>(head.size()), &info);
-  const bool unreached = result == VELLUM_ERR_SHORT_DATA ||
-                         (result == VELLUM_ERR_INVALID && info.bodyOffset != -1);
+  const bool unreached =
+      result == VELLUM_ERR_SHORT_DATA || (result == VELLUM_ERR_INVALID && info.bodyOffset != -1);
   if (unreached && !haveData_) {
     // The header lies beyond the bytes peeked at: read the whole file.
     failed_ = false;
@@ -308,7 +310,9 @@ void VellumImageHandler::setOption(ImageOption option, const QVariant& value) {
   if (option == ScaledSize) scaledSize_ = value.toSize();
 }
 
-int VellumImageHandler::imageCount() const { return takeHeader() ? frames_ : 0; }
+int VellumImageHandler::imageCount() const {
+  return takeHeader() ? frames_ : 0;
+}
 
 bool VellumImageHandler::jumpToImage(int imageNumber) {
   if (!takeHeader() || imageNumber < 0 || imageNumber >= frames_) return false;
@@ -317,11 +321,17 @@ bool VellumImageHandler::jumpToImage(int imageNumber) {
   return true;
 }
 
-bool VellumImageHandler::jumpToNextImage() { return jumpToImage(current_ + 1); }
+bool VellumImageHandler::jumpToNextImage() {
+  return jumpToImage(current_ + 1);
+}
 
-int VellumImageHandler::currentImageNumber() const { return current_; }
+int VellumImageHandler::currentImageNumber() const {
+  return current_;
+}
 
-int VellumImageHandler::nextImageDelay() const { return delayMs_; }
+int VellumImageHandler::nextImageDelay() const {
+  return delayMs_;
+}
 
 int VellumImageHandler::loopCount() const {
   // Animations play in a loop for ever.

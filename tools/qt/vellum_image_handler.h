@@ -5,12 +5,12 @@
 #ifndef VELLUM_TOOLS_QT_VELLUM_IMAGE_HANDLER_H_
 #define VELLUM_TOOLS_QT_VELLUM_IMAGE_HANDLER_H_
 
+#include <vellum/vellumDecoder.h>
 #include <QByteArray>
 #include <QImage>
 #include <QImageIOHandler>
 #include <QSize>
 #include <QString>
-#include <vellum/vellumDecoder.h>
 
 class VellumImageHandler final : public QImageIOHandler {
  public:
