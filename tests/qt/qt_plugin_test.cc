@@ -14,6 +14,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMimeDatabase>
 #include <QMovie>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -153,6 +154,22 @@ class QtPluginTest : public QObject {
     QCOMPARE(reader.format(), QByteArray("vlm"));
     QCOMPARE(reader.read().size(), QSize(Info(Sample("photo"))["width"].toInt(),
                                          Info(Sample("photo"))["height"].toInt()));
+  }
+
+  void thumbnailsAsTheFileManagerMakesThem() {
+    // Dolphin's image thumbnailer (kio-extras) takes image/* files: the file's
+    // MIME type by name and by content, then a QImageReader deciding its
+    // format from content, the size checked before the full read.
+    QMimeDatabase mime;
+    QCOMPARE(mime.mimeTypeForFile(Sample("alpha")).name(), QString("image/x-vellum"));
+    QCOMPARE(mime.mimeTypeForData(ReadFile(Sample("alpha"))).name(), QString("image/x-vellum"));
+    QVERIFY(QImageReader::supportedMimeTypes().contains("image/x-vellum"));
+    QImageReader reader(Sample("alpha"));
+    reader.setDecideFormatFromContent(true);
+    QVERIFY(reader.supportsOption(QImageIOHandler::Size));
+    QCOMPARE(reader.size(), QSize(201, 151));
+    reader.setAutoTransform(true);
+    QVERIFY(Pixels(reader.read()) == Reference(Sample("alpha"), true));
   }
 
   void readsEveryFrameFromEveryDevice_data() {
