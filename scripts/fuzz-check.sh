@@ -25,6 +25,10 @@ targets="codec decode_image container call_sequence"
 if [ -x "$build/fuzz/fuzz_pixbuf_loader" ]; then
   targets="$targets pixbuf_loader"
 fi
+# The Qt handler's, where Qt 5 was found.
+if [ -x "$build/fuzz/fuzz_qt_image" ]; then
+  targets="$targets qt_image"
+fi
 for target in $targets; do
   mkdir -p "$build/corpus/$target"
   log="$build/artifacts/$target.log"

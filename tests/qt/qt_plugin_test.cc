@@ -23,6 +23,8 @@
 #include <cstring>
 #include <memory>
 
+#include "sequential_device.h"
+
 namespace {
 
 QString Tool() {
@@ -78,33 +80,6 @@ QByteArray Pixels(const QImage& image) {
   }
   return out;
 }
-
-// A pipe-like device: sequential, handing out at most `chunk` bytes a read.
-class SequentialDevice final : public QIODevice {
- public:
-  SequentialDevice(QByteArray data, int chunk) : data_(std::move(data)), chunk_(chunk) {
-    open(QIODevice::ReadOnly);
-  }
-  bool isSequential() const override { return true; }
-  qint64 bytesAvailable() const override {
-    return data_.size() - served_ + QIODevice::bytesAvailable();
-  }
-  qint64 served() const { return served_; }
-
- protected:
-  qint64 readData(char* out, qint64 max) override {
-    const qint64 n = std::min({max, qint64{chunk_}, qint64{data_.size()} - served_});
-    std::memcpy(out, data_.constData() + served_, static_cast<size_t>(n));
-    served_ += n;
-    return n;
-  }
-  qint64 writeData(const char*, qint64) override { return -1; }
-
- private:
-  QByteArray data_;
-  int chunk_;
-  qint64 served_ = 0;
-};
 
 // The plugin's log lines, where it says what went wrong.
 QStringList g_log;
