@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "cli/result_text.h"
+
 namespace {
 
 Q_LOGGING_CATEGORY(lcVellum, "vellum.imageformat", QtWarningMsg)
@@ -43,21 +45,9 @@ const uint8_t* Bytes(const QByteArray& data) {
   return reinterpret_cast<const uint8_t*>(data.constData());
 }
 
+// The tool's words for a result code, e.g. "the data ends too early (ERR_SHORT_DATA)".
 QString ResultText(int32_t result) {
-  switch (result) {
-    case VELLUM_ERR_INVALID:
-      return QStringLiteral("invalid request");
-    case VELLUM_ERR_CORRUPT:
-      return QStringLiteral("malformed data");
-    case VELLUM_ERR_UNSUPPORTED:
-      return QStringLiteral("unsupported feature");
-    case VELLUM_ERR_DECODE:
-      return QStringLiteral("the HEVC decoder refused the picture");
-    case VELLUM_ERR_SHORT_DATA:
-      return QStringLiteral("the data ends too early");
-    default:
-      return QStringLiteral("unknown error");
-  }
+  return QString::fromStdString(vellum::tools::ResultText(result));
 }
 
 // Qt 6's image allocation limit in MiB (256 unless QT_IMAGEIO_MAXALLOC or
@@ -144,7 +134,7 @@ bool VellumImageHandler::takeHeader() const {
     return fail(QStringLiteral("VELLUM image header has an unsupported version or colour count"));
   }
   if (result != VELLUM_OK) {
-    return fail(QStringLiteral("VELLUM image header is corrupt (%1)").arg(ResultText(result)));
+    return fail(QStringLiteral("VELLUM image header is corrupt: %1").arg(ResultText(result)));
   }
   const bool animated = info.imageType == 3 || info.imageType == 4;
   const int frames = animated ? info.frameCount : std::min(info.flagsLow, 1);
@@ -237,7 +227,7 @@ bool VellumImageHandler::read(QImage* image) {
                     .arg(size));
   }
   if (result != VELLUM_OK) {
-    return fail(QStringLiteral("VELLUM image is corrupt: frame %1 cannot be located (%2)")
+    return fail(QStringLiteral("VELLUM image is corrupt: frame %1 cannot be located: %2")
                     .arg(k)
                     .arg(ResultText(result)));
   }
@@ -275,7 +265,7 @@ bool VellumImageHandler::read(QImage* image) {
   request.format = layout.library;
   result = vellumDecodeImage(decoder_, Bytes(data_), size, k, &request);
   if (result != VELLUM_OK) {
-    return fail(QStringLiteral("VELLUM image frame %1 cannot be decoded (%2)")
+    return fail(QStringLiteral("VELLUM image frame %1 cannot be decoded: %2")
                     .arg(k)
                     .arg(ResultText(result)));
   }
