@@ -5,7 +5,7 @@
 //
 // Input: two option bytes, then the file.
 //   byte 0  bits 0-1  ScaledSize: 0 none, 1 small (from byte 1), 2 larger than the image,
-//                     3 zero width
+//                     3 zero width (the image size)
 //           bit 2     a sequential device handing out 1 to 32 bytes a read (byte 1)
 //           bits 3-5  frames read before the jump back (0 to 7)
 //   byte 1            size and chunk parameter
@@ -76,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QSize header = handler.option(QImageIOHandler::Size).toSize();
   const bool large = qint64{header.width()} * header.height() > kMaxArea;
   QSize asked;
-  if (sizeMode == 1 || (large && sizeMode != 3)) {
+  if (sizeMode == 1 || large) {
     asked = QSize(1 + data[1] % 64, 1 + data[1] / 4);
   } else if (sizeMode == 2) {
     asked = QSize(header.width() + 1 + data[1] % 16, header.height() + 1);

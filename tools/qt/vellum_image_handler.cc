@@ -164,20 +164,22 @@ bool VellumImageHandler::readAll() const {
   if (haveData_) return true;
   QIODevice* dev = device();
   if (!dev) return fail(QStringLiteral("No device to read the VELLUM image from"));
+  // Read in place, asking each time for as much again as has arrived (64 KiB
+  // at first), so that a pipe's small reads cost time linear in the file.
   QByteArray bytes;
   for (;;) {
-    const qint64 room = kMaxFileBytes + 1 - bytes.size();
-    const QByteArray chunk = dev->read(std::min<qint64>(room, qint64{1} << 20));
-    if (chunk.isEmpty()) {
-      if (!dev->isSequential() || !dev->waitForReadyRead(kReadWaitMs)) break;
-      continue;
-    }
-    bytes.append(chunk);
     if (bytes.size() > kMaxFileBytes) {
       failed_ = true;
       return fail(QStringLiteral("VELLUM file is larger than this plugin's limit of %1 bytes")
                       .arg(kMaxFileBytes));
     }
+    const int old = bytes.size();
+    const qint64 room = std::min<qint64>(std::max(old, 64 * 1024), kMaxFileBytes + 1 - old);
+    bytes.resize(old + static_cast<int>(room));
+    const qint64 n = dev->read(bytes.data() + old, room);
+    bytes.resize(old + static_cast<int>(std::max<qint64>(n, 0)));
+    if (n > 0) continue;
+    if (!dev->isSequential() || !dev->waitForReadyRead(kReadWaitMs)) break;
   }
   data_ = std::move(bytes);
   haveData_ = true;
