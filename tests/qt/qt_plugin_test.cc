@@ -3,7 +3,8 @@
 // sequential devices, QMovie, and failures. Every picture is compared with
 // the bytes `vellum decode --raw` writes for the same request.
 // Environment: VELLUM_TOOL (the vellum executable), VELLUM_SAMPLES (the
-// samples directory), VELLUM_QT_PLUGINS (the plugin directory holding
+// samples directory), VELLUM_TEST_ENV (tests/support/make_desktop_env.sh's
+// directory; its MIME database in XDG_DATA_DIRS), VELLUM_QT_PLUGINS (the plugin directory holding
 // imageformats/libqvellum.so; the only one searched, so that no installed
 // copy is found).
 #include <QBuffer>
@@ -31,8 +32,11 @@ QString Tool() {
   return qEnvironmentVariable("VELLUM_TOOL");
 }
 
+// A sample, or anim-alpha.vlm (an animation with an alpha plane) from the
+// test environment.
 QString Sample(const QString& name) {
-  return qEnvironmentVariable("VELLUM_SAMPLES") + "/" + name + ".vlm";
+  const char* dir = name == "anim-alpha" ? "VELLUM_TEST_ENV" : "VELLUM_SAMPLES";
+  return qEnvironmentVariable(dir) + "/" + name + ".vlm";
 }
 
 QByteArray ReadFile(const QString& path) {
@@ -150,7 +154,7 @@ class QtPluginTest : public QObject {
   void readsEveryFrameFromEveryDevice_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("device");
-    for (const char* name : {"photo", "alpha", "animation"}) {
+    for (const char* name : {"photo", "alpha", "animation", "anim-alpha"}) {
       for (const char* device : {"file", "buffer", "pipe"}) {
         QTest::addRow("%s from %s", name, device) << QString(name) << QString(device);
       }
