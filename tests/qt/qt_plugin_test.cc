@@ -85,6 +85,14 @@ QByteArray Pixels(const QImage& image) {
   return out;
 }
 
+// A data row's name. (QTest::addRow's format arguments trip GCC's format
+// checks when optimising.)
+const char* Row(const QString& name) {
+  static QByteArray kept;
+  kept = name.toUtf8();
+  return kept.constData();
+}
+
 // The plugin's log lines, where it says what went wrong.
 QStringList g_log;
 void KeepLog(QtMsgType, const QMessageLogContext& context, const QString& message) {
@@ -156,7 +164,8 @@ class QtPluginTest : public QObject {
     QTest::addColumn<QString>("device");
     for (const char* name : {"photo", "alpha", "animation", "anim-alpha"}) {
       for (const char* device : {"file", "buffer", "pipe"}) {
-        QTest::addRow("%s from %s", name, device) << QString(name) << QString(device);
+        QTest::newRow(Row(QString("%1 from %2").arg(name, device)))
+            << QString(name) << QString(device);
       }
     }
   }
@@ -210,7 +219,8 @@ class QtPluginTest : public QObject {
     QTest::addColumn<QSize>("size");
     for (const char* name : {"photo", "alpha"}) {
       for (QSize size : {QSize(64, 48), QSize(1, 1), QSize(333, 17), QSize(500, 700)}) {
-        QTest::addRow("%s at %dx%d", name, size.width(), size.height()) << QString(name) << size;
+        QTest::newRow(Row(QString("%1 at %2x%3").arg(name).arg(size.width()).arg(size.height())))
+            << QString(name) << size;
       }
     }
   }
@@ -268,7 +278,7 @@ class QtPluginTest : public QObject {
     QTest::addColumn<int>("length");
     const int size = static_cast<int>(ReadFile(Sample("animation")).size());
     for (int length : {60, 1000, 2500, 4000, 6000, size - 500, size - 80}) {
-      QTest::addRow("%d bytes", length) << length;
+      QTest::newRow(Row(QString("%1 bytes").arg(length))) << length;
     }
   }
   void truncatedAnimationGivesItsCompleteFrames() {
@@ -313,6 +323,7 @@ class QtPluginTest : public QObject {
     QTest::newRow("photo cut in its frame") << photo.left(photo.size() / 2) << "truncated";
     QTest::newRow("photo one byte short") << photo.left(photo.size() - 1) << "truncated";
     QTest::newRow("alpha one byte short") << alpha.left(alpha.size() - 1) << "truncated";
+    QTest::newRow("wrong magic") << Patch(photo, 0, "VELLUX") << "Not a VELLUM image";
     QTest::newRow("wrong sync byte") << Patch(photo, 11, "\x00") << "corrupt";
     QTest::newRow("version 2") << Patch(photo, 20, "\x02") << "unsupported";
     QTest::newRow("width 0") << Patch(photo, 14, QByteArray(3, '\0')) << "empty image";
