@@ -38,7 +38,7 @@ deps-demo:
 	$(call fetch_source,ffmpeg)
 
 deps:
-	./scripts/install-deps.sh build lean-ffmpeg encode test pixbuf python
+	./scripts/install-deps.sh build lean-ffmpeg encode test pixbuf python qt imagemagick
 	$(call fetch_source,ffmpeg)
 
 deps-system:

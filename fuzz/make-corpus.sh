@@ -3,12 +3,14 @@
 # Builds the seed corpora of the fuzzers from tests/fixtures/*.hevc and samples/*.vlm,
 # each seed being a file with the harness's option bytes in front (see the harness sources).
 # Usage: fuzz/make-corpus.sh OUTDIR
-#   (creates OUTDIR/codec, OUTDIR/decode_image, OUTDIR/container, OUTDIR/pixbuf_loader)
+#   (creates OUTDIR/codec, OUTDIR/decode_image, OUTDIR/container, OUTDIR/pixbuf_loader,
+#   OUTDIR/call_sequence, OUTDIR/qt_image)
 set -eu
 
 here=$(cd "$(dirname "$0")/.." && pwd)
 out=${1:?usage: make-corpus.sh OUTDIR}
-mkdir -p "$out/codec" "$out/decode_image" "$out/container" "$out/pixbuf_loader" "$out/call_sequence"
+mkdir -p "$out/codec" "$out/decode_image" "$out/container" "$out/pixbuf_loader" "$out/call_sequence" \
+  "$out/qt_image"
 
 # bytes V...: writes each value (0-255) as one byte.
 bytes() {
@@ -81,6 +83,11 @@ for f in "$here"/samples/*.vlm; do
   { bytes 0 0 0 1; cat "$f"; } >"$out/pixbuf_loader/$name-bytes"
   { bytes 253 40 30 133; cat "$f"; } >"$out/pixbuf_loader/$name-small"
   { bytes 254 9 5 7; cat "$f"; } >"$out/pixbuf_loader/$name-larger"
+  # The Qt handler: eight frames from a buffer at the image size, three scaled down from a
+  # pipe of 9-byte reads, two scaled up.
+  { bytes 56 0; cat "$f"; } >"$out/qt_image/$name-buffer"
+  { bytes 21 40; cat "$f"; } >"$out/qt_image/$name-pipe-small"
+  { bytes 10 9; cat "$f"; } >"$out/qt_image/$name-larger"
 done
 
 # Call sequences over the sample animation as it is stored: its container bytes ride along in

@@ -29,6 +29,10 @@ fi
 if [ -x "$build/fuzz/fuzz_encode_inputs" ]; then
   targets="$targets encode_inputs"
 fi
+# The Qt handler's, where Qt 5 was found.
+if [ -x "$build/fuzz/fuzz_qt_image" ]; then
+  targets="$targets qt_image"
+fi
 for target in $targets; do
   mkdir -p "$build/corpus/$target"
   log="$build/artifacts/$target.log"
