@@ -139,6 +139,37 @@ for path in sorted(samples.glob("*.vlm")):
             assert im.convert("RGBA").tobytes() == ref.read_bytes(), f"{path.name} frame {k}"
 print("Pillow: every frame of every sample as the build tree decodes it")
 EOF
+    # Writing: Pillow's save through python3-vellum (libvellumencoder1) and
+    # the installed `vellum encode`, both lossless, of pixels made here; the
+    # build tree's decoder and Pillow must give those bytes back.
+    python3 - "$out" "$ref_tool" <<'EOF'
+import pathlib, random, subprocess, sys
+from PIL import Image
+import vellum.pillow  # noqa: F401
+
+out, ref_tool = pathlib.Path(sys.argv[1]), sys.argv[2]
+rng = random.Random(18)
+for mode, raw in (("RGB", "rgb24"), ("RGBA", "rgba")):
+    size = (37, 21)
+    pixels = bytes(rng.randrange(256) for _ in range(size[0] * size[1] * len(mode)))
+    im = Image.frombytes(mode, size, pixels)
+    saved = out / "installed" / f"pillow-{mode}.vlm"
+    im.save(saved, lossless=True)  # the format from the .vlm extension
+    png = out / f"source-{mode}.png"
+    im.save(png)
+    encoded = out / "installed" / f"encode-{mode}.vlm"
+    subprocess.run(["/usr/bin/vellum", "encode", "--lossless", "--quiet", str(png), "-o", str(encoded)],
+                   check=True)
+    for path in (saved, encoded):
+        decoded = out / "tree" / f"{path.stem}.raw"
+        subprocess.run([ref_tool, "decode", str(path), "--raw", raw, "-o", str(decoded)],
+                       check=True, stdout=subprocess.DEVNULL)
+        assert decoded.read_bytes() == pixels, f"{path.name}: the build tree decodes other bytes"
+        with Image.open(path) as back:
+            assert back.format == "VELLUM" and back.mode == mode, (path.name, back.format, back.mode)
+            assert back.tobytes() == pixels, f"{path.name}: Pillow reads other bytes"
+print("Pillow and vellum encode: lossless RGB and RGBA files give the pixels back")
+EOF
     # The development package, as a host program's build uses it.
     cc "$src/tests/api/host/host.c" $(pkg-config --cflags --libs vellumDecoder) -o "$out/host"
     "$out/host"
