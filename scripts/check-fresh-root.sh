@@ -5,7 +5,8 @@
 # committed HEAD), runs `make demo`, builds the Debian packages, checks them
 # with lintian, installs them with apt, uses them as a user would (the
 # installed tool's and Pillow's decodes and gdk-pixbuf-thumbnailer's
-# thumbnails against the demo's build tree), purges them and checks that the
+# thumbnails against the demo's build tree, Pillow's save and the tool's
+# encode read back), purges them and checks that the
 # root's file list is as before the install. Prints each step's time and the
 # download size; the root and its mounts are removed however it ends.
 # Needs root. Usage: scripts/check-fresh-root.sh [WORK_DIR]
@@ -68,7 +69,7 @@ grep -E '^[EWIPXO]: ' "$logs/lintian.log" || echo "lintian: no tags"
 step files-before in_root "$in_root" files /root/packages/files-before.txt
 step install in_root "$in_root" install
 step use in_root "$in_root" use
-sed -n '/^vellum:\|^gdk-pixbuf-thumbnailer:\|^Pillow:\|^host:/p' "$logs/use.log"
+sed -n '/^vellum:\|^gdk-pixbuf-thumbnailer:\|^Pillow\|^host:/p' "$logs/use.log"
 step purge in_root "$in_root" purge
 step files-after in_root "$in_root" files /root/packages/files-after.txt
 step left in_root "$in_root" left /root/packages/files-before.txt /root/packages/files-after.txt

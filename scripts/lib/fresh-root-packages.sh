@@ -26,6 +26,14 @@ die() {
   exit 1
 }
 
+# loads_packaged FILE SONAME PACKAGE: fails unless FILE loads SONAME from
+# PACKAGE's files.
+loads_packaged() {
+  lib=$(ldd "$1" | awk -v so="$2" '$1 == so && $2 == "=>" { print $3 }')
+  [ -n "$lib" ] && dpkg -S "$(realpath "$lib")" | grep -q "^$3:" ||
+    die "$1 does not load $2 from $3 (ldd: ${lib:-none})"
+}
+
 # The binary packages built, without their debug symbols.
 debs() {
   for f in "$work"/*_"$version"_*.deb; do
@@ -86,9 +94,7 @@ case "${1:-}" in
     ref_tool="$src/build/demo/tools/vellum"
     [ -x "$ref_tool" ] || die "no build tree tool at $ref_tool (make demo builds it)"
     # The installed tool runs the packaged library.
-    lib=$(ldd /usr/bin/vellum | sed -n 's/^[[:space:]]*libvellumDecoder\.so\.40 => \([^ ]*\) .*/\1/p')
-    [ -n "$lib" ] && dpkg -S "$(realpath "$lib")" | grep -q '^libvellumdecoder40:' ||
-      die "/usr/bin/vellum does not load the packaged library (ldd: ${lib:-none})"
+    loads_packaged /usr/bin/vellum libvellumDecoder.so.40 libvellumdecoder40
     /usr/bin/vellum --version
     # Every frame of every sample, against the build tree's decode (the
     # demo's lean libavcodec build).
@@ -138,6 +144,42 @@ for path in sorted(samples.glob("*.vlm")):
             ref = out / "tree" / f"{path.stem}-{k:03d}.raw"
             assert im.convert("RGBA").tobytes() == ref.read_bytes(), f"{path.name} frame {k}"
 print("Pillow: every frame of every sample as the build tree decodes it")
+EOF
+    # Writing: Pillow's save through python3-vellum, whose extension loads
+    # the packaged encoder library and depends on its package, and the
+    # installed `vellum encode`, both lossless, of pixels made here; the
+    # build tree's decoder and Pillow must give those bytes back.
+    loads_packaged "$(python3 -c 'import vellum._vellum as m; print(m.__file__)')" \
+      libvellumEncoder.so.1 libvellumencoder1
+    dpkg-query -W -f '${Depends}' python3-vellum | grep -q 'libvellumencoder1' ||
+      die "python3-vellum does not depend on libvellumencoder1"
+    python3 - "$out" "$ref_tool" <<'EOF'
+import pathlib, random, subprocess, sys
+from PIL import Image
+import vellum.pillow  # noqa: F401
+
+out, ref_tool = pathlib.Path(sys.argv[1]), sys.argv[2]
+rng = random.Random(18)
+for mode, raw in (("RGB", "rgb24"), ("RGBA", "rgba")):
+    size = (37, 21)
+    pixels = bytes(rng.randrange(256) for _ in range(size[0] * size[1] * len(mode)))
+    im = Image.frombytes(mode, size, pixels)
+    saved = out / "installed" / f"pillow-{mode}.vlm"
+    im.save(saved, lossless=True)  # the format from the .vlm extension
+    png = out / f"source-{mode}.png"
+    im.save(png)
+    encoded = out / "installed" / f"encode-{mode}.vlm"
+    subprocess.run(["/usr/bin/vellum", "encode", "--lossless", "--quiet", str(png), "-o", str(encoded)],
+                   check=True)
+    for path in (saved, encoded):
+        decoded = out / "tree" / f"{path.stem}.raw"
+        subprocess.run([ref_tool, "decode", str(path), "--raw", raw, "-o", str(decoded)],
+                       check=True, stdout=subprocess.DEVNULL)
+        assert decoded.read_bytes() == pixels, f"{path.name}: the build tree decodes other bytes"
+        with Image.open(path) as back:
+            assert back.format == "VELLUM" and back.mode == mode, (path.name, back.format, back.mode)
+            assert back.tobytes() == pixels, f"{path.name}: Pillow reads other bytes"
+print("Pillow and vellum encode: lossless RGB and RGBA files give the pixels back")
 EOF
     # The development package, as a host program's build uses it.
     cc "$src/tests/api/host/host.c" $(pkg-config --cflags --libs vellumDecoder) -o "$out/host"
