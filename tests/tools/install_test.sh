@@ -25,7 +25,7 @@ case $lib in
 esac
 status=0
 # The encoder library and its header, when encode was built.
-if "$vellum" --version | grep -q '^encode:'; then
+if "$vellum" --version | grep '^encode:' | grep -qv 'not built'; then
   [ -e "$prefix/include/vellum/vellumEncoder.h" ] ||
     { echo "install_test.sh: vellumEncoder.h was not installed" >&2; status=1; }
   ls "$prefix"/lib*/libvellumEncoder.so.1 "$prefix"/lib*/*/libvellumEncoder.so.1 2>/dev/null |
