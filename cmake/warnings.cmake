@@ -61,6 +61,21 @@ function(vellum_area name area)
   target_link_libraries(${name} PRIVATE vellum_warnings)
 endfunction()
 
+# vellum_area_test_hooks(NAME AREA SEAMS <files...> HOOKS <files...>): the
+# SEAMS are the area's files that consult a test hook. They are compiled
+# twice: plainly into NAME_seams, for the shipped library, and with
+# VELLUM_TEST_HOOKS=1 together with the HOOKS (the hooks' own state) into
+# NAME_test_hooks, which the test and fuzz programs link instead. The shipped
+# library thus holds no hook. Object libraries that list only NAME get
+# NAME_test_hooks through vellum_test_objects.
+function(vellum_area_test_hooks name area)
+  cmake_parse_arguments(H "" "" "SEAMS;HOOKS" ${ARGN})
+  vellum_area(${name}_seams ${area} ${H_SEAMS})
+  vellum_area(${name}_test_hooks ${area} ${H_SEAMS} ${H_HOOKS})
+  target_compile_definitions(${name}_test_hooks PUBLIC VELLUM_TEST_HOOKS=1)
+  set_property(GLOBAL APPEND PROPERTY VELLUM_SEAM_LIBS ${name}_seams)
+endfunction()
+
 # vellum_area_glob(NAME AREA) declares the area's object library from the .cc
 # files of the calling directory.
 function(vellum_area_glob name area)

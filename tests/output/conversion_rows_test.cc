@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/allocation_failure.h"
 #include "base/allocator.h"
 #include "output/conversion_rows.h"
 #include "output/convert_picture.h"

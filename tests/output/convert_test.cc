@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/allocation_failure.h"
 #include "base/allocator.h"
 #include "output/convert_routines.h"
 #include "output/test_buffers.h"

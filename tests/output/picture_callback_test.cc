@@ -14,6 +14,7 @@
 
 #include "api/decode_context.h"
 #include "api/picture_callback.h"
+#include "base/allocation_failure.h"
 #include "base/allocator.h"
 #include "base/result_code.h"
 #include "codec/codec_object.h"

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "base/allocation_failure.h"
 #include "base/allocator.h"
 #include "output/alpha_planes.h"
 #include "output/conversion_rows.h"
