@@ -18,6 +18,7 @@
 #include "output/convert_routines.h"
 #include "output/cpu_features.h"
 #include "output/upsample_chroma.h"
+#include "output/table_converters.h"
 #include "output/yuv_to_rgb.h"
 #include "ratio_reporter.h"
 #if VELLUM_HAVE_SSE2
@@ -32,6 +33,21 @@
 
 namespace vellum {
 namespace {
+
+using test::YuvToRgb24;
+using test::YuvToRgba;
+#if VELLUM_HAVE_SSE2
+using test::YuvToRgb24Sse2;
+using test::YuvToBgr24Sse2;
+using test::YuvToRgbaSse2;
+using test::YuvToBgraSse2;
+#endif
+#if VELLUM_HAVE_AVX2
+using test::YuvToRgb24Avx2;
+using test::YuvToBgr24Avx2;
+using test::YuvToRgbaAvx2;
+using test::YuvToBgraAvx2;
+#endif
 
 struct FrameSize {
   const char* name;
@@ -85,9 +101,9 @@ struct Variant {
   const char* name;  // layout and format
   bool is444;
   int bytes;
-  YuvConverter* portable;  // null: not run
-  YuvConverter* sse2;
-  YuvConverter* avx2;
+  test::PictureConverter* portable;  // null: not run
+  test::PictureConverter* sse2;
+  test::PictureConverter* avx2;
 };
 
 void Run(benchmark::State& state, const Variant& variant, const FrameSize& size, Impl impl) {

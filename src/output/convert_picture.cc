@@ -25,12 +25,4 @@ ConvertFault ConvertPicture(const ConversionRows& rows, PixelLayout layout, int3
   return ConvertFault::kNone;
 }
 
-uint32_t ConvertWithRowSet(RowSet set, PixelLayout layout, int32_t chromaIdc, const uint8_t* y,
-                           const uint8_t* u, const uint8_t* v, uint8_t* out, uint16_t width,
-                           uint16_t height, uint8_t fullRange, int32_t stride) noexcept {
-  return ConvResultOf(ConvertPicture(SelectRows(layout, fullRange != 0, set), layout, chromaIdc,
-                                     PlanesFromLumaStride(y, u, v, stride, chromaIdc == CHROMA_444),
-                                     out, width, height));
-}
-
 }  // namespace vellum

@@ -20,14 +20,6 @@ namespace vellum {
                                           int32_t chromaIdc, const PicturePlanes& planes,
                                           uint8_t* out, uint16_t width, uint16_t height) noexcept;
 
-// A YuvConverter's work (convert_routines.h results) over the rows of `set`
-// for `layout` and the call's range; the vector converters of each row set
-// are this with their set and layout bound.
-[[nodiscard]] uint32_t ConvertWithRowSet(RowSet set, PixelLayout layout, int32_t chromaIdc,
-                                         const uint8_t* y, const uint8_t* u, const uint8_t* v,
-                                         uint8_t* out, uint16_t width, uint16_t height,
-                                         uint8_t fullRange, int32_t stride) noexcept;
-
 }  // namespace vellum
 
 #endif  // VELLUM_OUTPUT_CONVERT_PICTURE_H_

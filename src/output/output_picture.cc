@@ -35,16 +35,16 @@ ResultCode WritePackedPixels(const OutputTarget& target, const PicturePlanes& pl
   uint32_t result = CONV_DONE;
   if (target.alphaPicture) {
     if (!HasAlphaBytes(format)) return OK;
-    result = table.mergeAlpha(planes.y, planes.strideY, dest, width, height,
+    result = table.writeAlpha(planes.y, planes.strideY, dest, width, height,
                               format == OUT_RGBA_PREMULTIPLIED);
   } else if (target.rgbPlanes) {
-    result = CopyRgbPlanesStrided(planes, dest, width, height, HasAlphaBytes(format) ? 1 : 0,
+    result = CopyRgbPlanes(planes, dest, width, height, HasAlphaBytes(format) ? 1 : 0,
                                   (format == OUT_BGR24 || format == OUT_BGRA) ? 1 : 0);
   } else {
-    PlanesConvertRoutine* convert = table.planesRgba;  // OUT_RGBA, OUT_RGBA_PREMULTIPLIED
-    if (format == OUT_RGB24) convert = table.planesRgb24;
-    if (format == OUT_BGR24) convert = table.planesBgr24;
-    if (format == OUT_BGRA) convert = table.planesBgra;
+    ConvertRoutine* convert = table.convRgba;  // OUT_RGBA, OUT_RGBA_PREMULTIPLIED
+    if (format == OUT_RGB24) convert = table.convRgb24;
+    if (format == OUT_BGR24) convert = table.convBgr24;
+    if (format == OUT_BGRA) convert = table.convBgra;
     result = convert(planes, dest, width, height, target.fullRange ? 1 : 0);
   }
   return result == CONV_DONE ? OK : ERR_DECODE;

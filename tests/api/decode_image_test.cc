@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "api/decode_context.h"
+#include "output/table_converters.h"
 #include "output/yuv_to_rgb.h"
 #include "reference/reference_decoder.h"
 #include "support/container_writer.h"
@@ -20,6 +21,9 @@
 
 namespace vellum {
 namespace {
+
+using test::YuvToRgb24;
+using test::YuvToRgba;
 
 using reference::Picture;
 using test::ByteVector;

@@ -11,6 +11,7 @@
 
 #include "output/convert_routines.h"
 #include "output/cpu_features.h"
+#include "output/table_converters.h"
 #include "output/test_buffers.h"
 #include "output/upsample_chroma.h"
 #include "output/yuv_to_rgb.h"
@@ -21,12 +22,23 @@
 namespace vellum {
 namespace {
 
+using test::YuvToRgb24;
+using test::YuvToBgr24;
+using test::YuvToRgba;
+using test::YuvToBgra;
+#if VELLUM_HAVE_SSE2
+using test::YuvToRgb24Sse2;
+using test::YuvToBgr24Sse2;
+using test::YuvToRgbaSse2;
+using test::YuvToBgraSse2;
+#endif
+
 using testing::ExactBytes;
 using testing::GuardedBytes;
 
 struct ConverterCase {
   const char* name;
-  YuvConverter* convert;
+  test::PictureConverter* convert;
   int bytes;
   bool sse2;
 };
@@ -43,7 +55,7 @@ const ConverterCase kConverters[] = {
 // A random 4:2:0 picture at luma stride `stride`, each plane ending its own
 // allocation at an odd address (the last row of each holds only the samples
 // in use), and the same picture as three packed 4:4:4 planes of stride
-// width: the luma copied, the chroma by UpsampleChroma420.
+// width: the luma copied, the chroma by UpsampleChromaPlanes.
 struct Picture {
   Picture(int w, int h, int stride, std::mt19937* rng)
       : chromaStride(stride / 2),
@@ -60,7 +72,7 @@ struct Picture {
       std::memcpy(y444.data() + static_cast<size_t>(r) * w,
                   y.data() + static_cast<size_t>(r) * stride, w);
     }
-    UpsampleChroma420(static_cast<uint16_t>(w), static_cast<uint16_t>(h), u.data(), v.data(),
+    test::UpsampleChromaPlanes(static_cast<uint16_t>(w), static_cast<uint16_t>(h), u.data(), v.data(),
                       u444.data(), v444.data(), chromaStride);
   }
   int chromaStride;

@@ -12,18 +12,24 @@
 #include "base/allocation_failure.h"
 #include "base/allocator.h"
 #include "output/convert_routines.h"
+#include "output/table_converters.h"
 #include "output/test_buffers.h"
 #include "output/yuv_to_rgb.h"
 
 namespace vellum {
 namespace {
 
+using test::YuvToRgb24;
+using test::YuvToBgr24;
+using test::YuvToRgba;
+using test::YuvToBgra;
+
 using testing::ExactBytes;
 using testing::GuardedBytes;
 
 struct LayoutCase {
   const char* name;
-  YuvConverter* convert;
+  test::PictureConverter* convert;
   RowConverter* row;
   int red;  // byte index of red; blue is 2 - red
   int bytes;

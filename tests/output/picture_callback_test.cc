@@ -19,11 +19,17 @@
 #include "base/result_code.h"
 #include "codec/codec_object.h"
 #include "output/convert_table.h"
+#include "output/table_converters.h"
 #include "output/test_buffers.h"
 #include "output/yuv_to_rgb.h"
 
 namespace vellum {
 namespace {
+
+using test::YuvToRgb24;
+using test::YuvToBgr24;
+using test::YuvToRgba;
+using test::YuvToBgra;
 
 using testing::ExactBytes;
 using testing::GuardedBytes;
@@ -136,7 +142,7 @@ std::vector<uint8_t> CropPlanes(const uint8_t* y, const uint8_t* u, const uint8_
   return out;
 }
 
-YuvConverter* PortableFor(int32_t format) {
+test::PictureConverter* PortableFor(int32_t format) {
   switch (format) {
     case OUT_RGB24:
       return YuvToRgb24;

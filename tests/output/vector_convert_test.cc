@@ -19,6 +19,7 @@
 #include "output/conversion_rows.h"
 #include "output/convert_table.h"
 #include "output/cpu_features.h"
+#include "output/table_converters.h"
 #include "output/test_buffers.h"
 #include "output/yuv_to_rgb.h"
 #if VELLUM_HAVE_SSE2
@@ -30,6 +31,23 @@
 
 namespace vellum {
 namespace {
+
+using test::YuvToRgb24;
+using test::YuvToBgr24;
+using test::YuvToRgba;
+using test::YuvToBgra;
+#if VELLUM_HAVE_SSE2
+using test::YuvToRgb24Sse2;
+using test::YuvToBgr24Sse2;
+using test::YuvToRgbaSse2;
+using test::YuvToBgraSse2;
+#endif
+#if VELLUM_HAVE_AVX2
+using test::YuvToRgb24Avx2;
+using test::YuvToBgr24Avx2;
+using test::YuvToRgbaAvx2;
+using test::YuvToBgraAvx2;
+#endif
 
 using testing::ExactBytes;
 using testing::GuardedBytes;
@@ -59,7 +77,7 @@ CpuFeatures WithAvx2() {
 struct Slot {
   const char* name;
   ConvertRoutine* ConvertTable::*slot;
-  YuvConverter* portable;
+  test::PictureConverter* portable;
   int bytes;
 };
 
@@ -113,10 +131,10 @@ struct Planes {
           const size_t n = static_cast<size_t>(w) * h * s.bytes;
           GuardedBytes outA(n, 0x11), outB(n, 0x22);
           ASSERT_EQ(
-              (a.*s.slot)(p.y.data(), p.u.data(), p.v.data(), outA.data(), w, h, full, p.stride),
+              (a.*s.slot)(PlanesFromLumaStride(p.y.data(), p.u.data(), p.v.data(), p.stride, chroma444 != 0), outA.data(), w, h, full),
               CONV_DONE);
           ASSERT_EQ(
-              (b.*s.slot)(p.y.data(), p.u.data(), p.v.data(), outB.data(), w, h, full, p.stride),
+              (b.*s.slot)(PlanesFromLumaStride(p.y.data(), p.u.data(), p.v.data(), p.stride, chroma444 != 0), outB.data(), w, h, full),
               CONV_DONE);
           ASSERT_EQ(outA.bytes(), outB.bytes());
           ASSERT_TRUE(outA.GuardsIntact());
@@ -127,18 +145,15 @@ struct Planes {
   }
 }
 
-// Every table has all six slots; the alpha writer follows the layout; an
-// SSE2 processor gets other converters (in builds with SSE2 rows) and the
-// same alpha writer and premultiplier.
+// Every table has all five slots; an SSE2 processor gets other converters
+// (in builds with SSE2 rows) and the same alpha writer.
 TEST(SelectConvertTable, FillsEverySlot) {
   for (int chroma444 = 0; chroma444 <= 1; ++chroma444) {
     const ConvertTable plain = SelectConvertTable(chroma444, WithSse2(false));
     const ConvertTable sse2 = SelectConvertTable(chroma444, WithSse2(true));
     for (const ConvertTable* t : {&plain, &sse2}) {
       for (const Slot& s : kSlots) EXPECT_NE(t->*s.slot, nullptr) << s.name;
-      EXPECT_EQ(t->writeAlpha, chroma444 ? WriteAlpha444 : WriteAlpha420);
-      EXPECT_EQ(t->premultiply, PremultiplyAlpha);
-      EXPECT_EQ(t->mergeAlpha, MergeAlpha);
+      EXPECT_EQ(t->writeAlpha, MergeAlpha);
     }
     const ConvertTable avx2 = SelectConvertTable(chroma444, WithAvx2());
     for (const Slot& s : kSlots) {
@@ -166,7 +181,9 @@ TEST(SelectConvertTable, SlotsHoldTheirLayoutAndChroma) {
         SCOPED_TRACE(std::string(s.name) + (sse2 ? " sse2" : " portable") + " 444 " +
                      std::to_string(chroma444));
         GuardedBytes got(13 * 6 * s.bytes, 0x11), want(13 * 6 * s.bytes, 0x22);
-        ASSERT_EQ((t.*s.slot)(p.y.data(), p.u.data(), p.v.data(), got.data(), 13, 6, 0, p.stride),
+        ASSERT_EQ((t.*s.slot)(PlanesFromLumaStride(p.y.data(), p.u.data(), p.v.data(), p.stride,
+                                                   chroma444 != 0),
+                              got.data(), 13, 6, 0),
                   CONV_DONE);
         ASSERT_EQ(s.portable(chroma444 ? CHROMA_444 : CHROMA_420, p.y.data(), p.u.data(),
                              p.v.data(), want.data(), 13, 6, 0, p.stride),
@@ -177,14 +194,11 @@ TEST(SelectConvertTable, SlotsHoldTheirLayoutAndChroma) {
   }
 }
 
-// The plane slots, which the output stage calls with a decoder's own
-// strides, give each table's converter bytes with every plane at a stride
-// of its own, wider than its rows and padded with random bytes; each plane
-// ends its allocation, so a read past its last row shows.
-TEST(SelectConvertTable, PlaneSlotsReadEachPlaneAtItsOwnStride) {
-  using PlanesSlot = PlanesConvertRoutine* ConvertTable::*;
-  const PlanesSlot planeSlots[] = {&ConvertTable::planesBgr24, &ConvertTable::planesRgb24,
-                                   &ConvertTable::planesRgba, &ConvertTable::planesBgra};
+// The slots, which the output stage calls with a decoder's own strides,
+// give the bytes of tightly strided planes with every plane at a stride of
+// its own, wider than its rows and padded with random bytes; each plane ends
+// its allocation, so a read past its last row shows.
+TEST(SelectConvertTable, SlotsReadEachPlaneAtItsOwnStride) {
   const uint32_t seed = testing::TestSeed();
   SCOPED_TRACE("seed " + std::to_string(seed));
   std::mt19937 rng(seed);
@@ -220,10 +234,11 @@ TEST(SelectConvertTable, PlaneSlotsReadEachPlaneAtItsOwnStride) {
                          " row set " + std::to_string(static_cast<int>(BestRowSet(f))));
             const size_t n = static_cast<size_t>(w) * h * kSlots[i].bytes;
             GuardedBytes want(n, 0x11), got(n, 0x22);
-            ASSERT_EQ((t.*kSlots[i].slot)(p.y.data(), p.u.data(), p.v.data(), want.data(), w, h,
-                                          full, p.stride),
+            ASSERT_EQ((t.*kSlots[i].slot)(PlanesFromLumaStride(p.y.data(), p.u.data(), p.v.data(),
+                                                               p.stride, chroma444 != 0),
+                                          want.data(), w, h, full),
                       CONV_DONE);
-            ASSERT_EQ((t.*planeSlots[i])(planes, got.data(), w, h, full), CONV_DONE);
+            ASSERT_EQ((t.*kSlots[i].slot)(planes, got.data(), w, h, full), CONV_DONE);
             EXPECT_EQ(got.bytes(), want.bytes());
             EXPECT_TRUE(got.GuardsIntact());
           }
@@ -271,9 +286,9 @@ TEST_F(Sse2Test, EveryInputMatchesPortable) {
       long wrapped = 0;
       for (int uu = 0; uu < 256; ++uu) {
         std::memset(u.data(), uu, u.size());
-        ASSERT_EQ((ref.*s.slot)(y.data(), u.data(), v.data(), a.data(), 256, 256, full, 256),
+        ASSERT_EQ((ref.*s.slot)(PlanesFromLumaStride(y.data(), u.data(), v.data(), 256, true), a.data(), 256, 256, full),
                   CONV_DONE);
-        ASSERT_EQ((vec.*s.slot)(y.data(), u.data(), v.data(), b.data(), 256, 256, full, 256),
+        ASSERT_EQ((vec.*s.slot)(PlanesFromLumaStride(y.data(), u.data(), v.data(), 256, true), b.data(), 256, 256, full),
                   CONV_DONE);
         if (!full) {
           ASSERT_TRUE(std::equal(a.begin(), a.begin() + 256 * 256 * s.bytes, b.begin()))
@@ -325,8 +340,8 @@ TEST_F(Sse2Test, ListedFullRangeGreenDifferences) {
       const ConvertTable ref = SelectConvertTable(1, WithSse2(false));
       const ConvertTable vec = SelectConvertTable(1, WithSse2(true));
       GuardedBytes a(8 * s.bytes), b(8 * s.bytes);
-      ASSERT_EQ((ref.*s.slot)(y.data(), u.data(), v.data(), a.data(), 8, 1, 1, 8), CONV_DONE);
-      ASSERT_EQ((vec.*s.slot)(y.data(), u.data(), v.data(), b.data(), 8, 1, 1, 8), CONV_DONE);
+      ASSERT_EQ((ref.*s.slot)(PlanesFromLumaStride(y.data(), u.data(), v.data(), 8, true), a.data(), 8, 1, 1), CONV_DONE);
+      ASSERT_EQ((vec.*s.slot)(PlanesFromLumaStride(y.data(), u.data(), v.data(), 8, true), b.data(), 8, 1, 1), CONV_DONE);
       for (int i = 0; i < 8; ++i) {
         EXPECT_EQ(a[i * s.bytes + red], c.portable[0]) << s.name;
         EXPECT_EQ(a[i * s.bytes + 1], c.portable[1]) << s.name;
@@ -393,7 +408,7 @@ TEST_F(Sse2Test, VectorRowsStayInsideTheirRow) {
 // The vector converters check their arguments as the portable ones do.
 TEST_F(Sse2Test, RejectsBadArgumentsWithoutWriting) {
   ExactBytes y(64), u(64), v(64);
-  std::vector<YuvConverter*> converters = {YuvToRgb24Sse2, YuvToBgr24Sse2, YuvToRgbaSse2,
+  std::vector<test::PictureConverter*> converters = {YuvToRgb24Sse2, YuvToBgr24Sse2, YuvToRgbaSse2,
                                            YuvToBgraSse2};
 #if VELLUM_HAVE_AVX2
   if (HereAvx2()) {
@@ -401,7 +416,7 @@ TEST_F(Sse2Test, RejectsBadArgumentsWithoutWriting) {
                       {YuvToRgb24Avx2, YuvToBgr24Avx2, YuvToRgbaAvx2, YuvToBgraAvx2});
   }
 #endif
-  for (YuvConverter* convert : converters) {
+  for (test::PictureConverter* convert : converters) {
     GuardedBytes out(64);
     EXPECT_EQ(convert(CHROMA_444, nullptr, u.data(), v.data(), out.data(), 4, 2, 0, 4),
               CONV_INVALID);
@@ -449,9 +464,9 @@ TEST_F(Avx2Test, EveryInputMatchesSse2) {
       SCOPED_TRACE(std::string(s.name) + " full " + std::to_string(full));
       for (int uu = 0; uu < 256; ++uu) {
         std::memset(u.data(), uu, u.size());
-        ASSERT_EQ((ref.*s.slot)(y.data(), u.data(), v.data(), a.data(), 256, 256, full, 256),
+        ASSERT_EQ((ref.*s.slot)(PlanesFromLumaStride(y.data(), u.data(), v.data(), 256, true), a.data(), 256, 256, full),
                   CONV_DONE);
-        ASSERT_EQ((vec.*s.slot)(y.data(), u.data(), v.data(), b.data(), 256, 256, full, 256),
+        ASSERT_EQ((vec.*s.slot)(PlanesFromLumaStride(y.data(), u.data(), v.data(), 256, true), b.data(), 256, 256, full),
                   CONV_DONE);
         ASSERT_EQ(a, b) << "U " << uu;
       }
