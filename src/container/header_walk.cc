@@ -31,23 +31,22 @@ constexpr int32_t kMinFileSize = 21;
 //  13  frame count (16 bit)     } only with flag bit 6
 //  15  colour count (16 bit)    }
 //  17  colour table, 3 bytes per entry
-constexpr int64_t kFixedRecordBytes = 13;
-constexpr int64_t kAnimatedRecordBytes = 17;
+constexpr int64_t kFixedRecordBytes = format::kHeaderFixedBytes;
+constexpr int64_t kAnimatedRecordBytes = format::kHeaderFixedBytes + format::kAnimationBlockBytes;
 // An animated header is read only when this many bytes follow the tag: the
 // 17 fixed bytes and 8 more.
 constexpr int64_t kAnimatedMinRemaining = 25;
-constexpr uint8_t kSync[3] = {0xA5, 0x80, 0x46};
-constexpr uint8_t kVersion = 1;
-constexpr uint32_t kMaxSide = 65535;
-constexpr uint32_t kMaxPublicColors = 256;
-
-constexpr uint32_t kFlagBit4 = 1u << 4;
-constexpr uint32_t kFlagAlpha = 1u << 5;
-constexpr uint32_t kFlagAnimation = 1u << 6;
-constexpr uint32_t kFlag444 = 1u << 7;
-constexpr uint32_t kFlagRgbPlanes = 1u << 8;
-constexpr uint32_t kFlagFullRange = 1u << 9;
-constexpr uint32_t kFlagsLowMask = 0x0F;
+using format::kFlag444;
+using format::kFlagAlpha;
+using format::kFlagAnimation;
+using format::kFlagBit4;
+using format::kFlagFullRange;
+using format::kFlagRgbPlanes;
+using format::kFlagsLowMask;
+using format::kMaxPublicColors;
+using format::kMaxSide;
+using format::kSync;
+using format::kVersion;
 
 // Parses the header record at rec[0..remaining), remaining >= 13. Writes the
 // fields of `info` as it goes (imageType, colorCount and the variant's bit
