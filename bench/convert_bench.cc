@@ -16,7 +16,7 @@
 
 #include "bench_registry.h"
 #include "output/convert_routines.h"
-#include "output/cpu_features.h"
+#include "cpu/cpu_features.h"
 #include "output/upsample_chroma.h"
 #include "output/table_converters.h"
 #include "output/yuv_to_rgb.h"

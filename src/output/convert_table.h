@@ -7,7 +7,7 @@
 
 #include "output/conversion_rows.h"
 #include "output/convert_routines.h"
-#include "output/cpu_features.h"
+#include "cpu/cpu_features.h"
 
 namespace vellum {
 

@@ -8,7 +8,7 @@
 #include "processor_environment.h"
 #include "output/conversion_rows.h"
 #include "output/convert_table.h"
-#include "output/cpu_features.h"
+#include "cpu/cpu_features.h"
 
 namespace vellum {
 namespace {

@@ -13,7 +13,7 @@
 #include "base/allocator.h"
 #include "output/conversion_rows.h"
 #include "output/convert_picture.h"
-#include "output/cpu_features.h"
+#include "cpu/cpu_features.h"
 #include "output/yuv_to_rgb.h"
 
 namespace vellum {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "output/convert_routines.h"
-#include "output/cpu_features.h"
+#include "cpu/cpu_features.h"
 #include "output/table_converters.h"
 #include "output/test_buffers.h"
 #include "output/upsample_chroma.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "output/conversion_rows.h"
-#include "output/cpu_features.h"
+#include "cpu/cpu_features.h"
 #include "output/test_buffers.h"
 #include "output/upsample_chroma.h"
 #if VELLUM_HAVE_SSE2

@@ -18,7 +18,7 @@
 #include "output/alpha_planes.h"
 #include "output/conversion_rows.h"
 #include "output/convert_table.h"
-#include "output/cpu_features.h"
+#include "cpu/cpu_features.h"
 #include "output/table_converters.h"
 #include "output/test_buffers.h"
 #include "output/yuv_to_rgb.h"

@@ -1,6 +1,6 @@
 // Copyright (c) 2026, the vellumDecoder developers. BSD 2-Clause licence.
 // Processor-feature flags from CPUID register values.
-#include "output/cpu_features.h"
+#include "cpu/cpu_features.h"
 
 #ifdef VELLUM_TEST_HOOKS
 #include "platform/processor_override.h"
