@@ -190,7 +190,7 @@ TEST(PortableConvert, Picture420ReadsLumaAtStrideAndChromaAtHalfOfIt) {
 }
 
 // A 4:4:4 picture wider than the conversion is read at its own stride.
-TEST(PortableConvert, Picture444ReadsAtGivenStride) {
+TEST(PortableConvert, ReadsAtGivenStride) {
   constexpr int kW = 5, kH = 3, kStride = 9;
   ExactBytes y(kStride * (kH - 1) + kW), u(y.size()), v(y.size());
   for (size_t i = 0; i < y.size(); ++i) y[i] = static_cast<uint8_t>(10 + i);
