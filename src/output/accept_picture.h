@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "base/plane_picture.h"
-#include "output/output_target.h"
+#include "output/output_picture.h"
 
 namespace vellum {
 
