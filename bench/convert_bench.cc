@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "bench_registry.h"
-#include "output/convert_routines.h"
 #include "cpu/cpu_features.h"
-#include "output/upsample_chroma.h"
+#include "output/convert_routines.h"
 #include "output/table_converters.h"
+#include "output/upsample_chroma.h"
 #include "output/yuv_to_rgb.h"
 #include "ratio_reporter.h"
 #if VELLUM_HAVE_SSE2
@@ -33,21 +33,6 @@
 
 namespace vellum {
 namespace {
-
-using test::YuvToRgb24;
-using test::YuvToRgba;
-#if VELLUM_HAVE_SSE2
-using test::YuvToRgb24Sse2;
-using test::YuvToBgr24Sse2;
-using test::YuvToRgbaSse2;
-using test::YuvToBgraSse2;
-#endif
-#if VELLUM_HAVE_AVX2
-using test::YuvToRgb24Avx2;
-using test::YuvToBgr24Avx2;
-using test::YuvToRgbaAvx2;
-using test::YuvToBgraAvx2;
-#endif
 
 struct FrameSize {
   const char* name;
@@ -214,28 +199,28 @@ void RegisterConvertBenchmarks() {
   // with the vector converters and the peers, not the portable converters.
   static const Variant kVariants[] = {
 #if VELLUM_HAVE_AVX2
-    {"420_rgb24", false, 3, YuvToRgb24, YuvToRgb24Sse2, YuvToRgb24Avx2},
-    {"420_bgr24", false, 3, nullptr, YuvToBgr24Sse2, YuvToBgr24Avx2},
-    {"420_rgba", false, 4, YuvToRgba, YuvToRgbaSse2, YuvToRgbaAvx2},
-    {"420_bgra", false, 4, nullptr, YuvToBgraSse2, YuvToBgraAvx2},
-    {"444_rgb24", true, 3, YuvToRgb24, YuvToRgb24Sse2, YuvToRgb24Avx2},
-    {"444_bgr24", true, 3, nullptr, YuvToBgr24Sse2, YuvToBgr24Avx2},
-    {"444_rgba", true, 4, YuvToRgba, YuvToRgbaSse2, YuvToRgbaAvx2},
-    {"444_bgra", true, 4, nullptr, YuvToBgraSse2, YuvToBgraAvx2},
+    {"420_rgb24", false, 3, test::YuvToRgb24, test::YuvToRgb24Sse2, test::YuvToRgb24Avx2},
+    {"420_bgr24", false, 3, nullptr, test::YuvToBgr24Sse2, test::YuvToBgr24Avx2},
+    {"420_rgba", false, 4, test::YuvToRgba, test::YuvToRgbaSse2, test::YuvToRgbaAvx2},
+    {"420_bgra", false, 4, nullptr, test::YuvToBgraSse2, test::YuvToBgraAvx2},
+    {"444_rgb24", true, 3, test::YuvToRgb24, test::YuvToRgb24Sse2, test::YuvToRgb24Avx2},
+    {"444_bgr24", true, 3, nullptr, test::YuvToBgr24Sse2, test::YuvToBgr24Avx2},
+    {"444_rgba", true, 4, test::YuvToRgba, test::YuvToRgbaSse2, test::YuvToRgbaAvx2},
+    {"444_bgra", true, 4, nullptr, test::YuvToBgraSse2, test::YuvToBgraAvx2},
 #elif VELLUM_HAVE_SSE2
-    {"420_rgb24", false, 3, YuvToRgb24, YuvToRgb24Sse2, nullptr},
-    {"420_bgr24", false, 3, nullptr, YuvToBgr24Sse2, nullptr},
-    {"420_rgba", false, 4, YuvToRgba, YuvToRgbaSse2, nullptr},
-    {"420_bgra", false, 4, nullptr, YuvToBgraSse2, nullptr},
-    {"444_rgb24", true, 3, YuvToRgb24, YuvToRgb24Sse2, nullptr},
-    {"444_bgr24", true, 3, nullptr, YuvToBgr24Sse2, nullptr},
-    {"444_rgba", true, 4, YuvToRgba, YuvToRgbaSse2, nullptr},
-    {"444_bgra", true, 4, nullptr, YuvToBgraSse2, nullptr},
+    {"420_rgb24", false, 3, test::YuvToRgb24, test::YuvToRgb24Sse2, nullptr},
+    {"420_bgr24", false, 3, nullptr, test::YuvToBgr24Sse2, nullptr},
+    {"420_rgba", false, 4, test::YuvToRgba, test::YuvToRgbaSse2, nullptr},
+    {"420_bgra", false, 4, nullptr, test::YuvToBgraSse2, nullptr},
+    {"444_rgb24", true, 3, test::YuvToRgb24, test::YuvToRgb24Sse2, nullptr},
+    {"444_bgr24", true, 3, nullptr, test::YuvToBgr24Sse2, nullptr},
+    {"444_rgba", true, 4, test::YuvToRgba, test::YuvToRgbaSse2, nullptr},
+    {"444_bgra", true, 4, nullptr, test::YuvToBgraSse2, nullptr},
 #else
-    {"420_rgb24", false, 3, YuvToRgb24, nullptr, nullptr},
-    {"420_rgba", false, 4, YuvToRgba, nullptr, nullptr},
-    {"444_rgb24", true, 3, YuvToRgb24, nullptr, nullptr},
-    {"444_rgba", true, 4, YuvToRgba, nullptr, nullptr},
+    {"420_rgb24", false, 3, test::YuvToRgb24, nullptr, nullptr},
+    {"420_rgba", false, 4, test::YuvToRgba, nullptr, nullptr},
+    {"444_rgb24", true, 3, test::YuvToRgb24, nullptr, nullptr},
+    {"444_rgba", true, 4, test::YuvToRgba, nullptr, nullptr},
 #endif
   };
   CpuFeatures features{};

@@ -56,7 +56,7 @@ inline constexpr int kFrameWithDelayBytes = 9;  // the same and the 16-bit delay
 inline constexpr int kInfoHeadBytes = 4;        // tag, length
 
 // Limits.
-inline constexpr uint32_t kMaxSide = 65535;     // width and height
+inline constexpr uint32_t kMaxSide = 65535;        // width and height
 inline constexpr uint32_t kMaxPublicColors = 256;  // vellumParseHeader refuses more
 // payloadSize values from 2^31 on are malformed where a walk says so.
 inline constexpr uint32_t kPayloadSizeLimit = 0x80000000u;

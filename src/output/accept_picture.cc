@@ -44,7 +44,7 @@ ResultCode CheckGeometry(const FrameRequest& request, const PictureGeometry& geo
 }  // namespace
 
 void AcceptPicture(FrameRequest* request, const uint8_t* picture, int32_t size, uint32_t tag,
-                    PictureGeometrySource* geometrySource, const void* source) noexcept {
+                   PictureGeometrySource* geometrySource, const void* source) noexcept {
   if (!picture || size == 0) return;
   if (!TakesPicture(request, tag)) return;
   PictureGeometry geometry{0, 0, 0};

@@ -42,7 +42,7 @@ struct FrameRequest : OutputTarget {
 // the header and its geometry from geometrySource(source), and writes it to
 // the target. Sets pictureStatus to the verdict.
 void AcceptPicture(FrameRequest* request, const uint8_t* picture, int32_t size, uint32_t tag,
-                    PictureGeometrySource* geometrySource, const void* source) noexcept;
+                   PictureGeometrySource* geometrySource, const void* source) noexcept;
 
 // The same for a picture handed over as planes with their strides (the
 // decoder's own planes, read in place): the same drop rule and checks, bar

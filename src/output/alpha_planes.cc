@@ -20,8 +20,8 @@ void PremultiplyPixels(uint8_t* px, size_t count) {
 
 }  // namespace
 
-uint32_t MergeAlpha(const uint8_t* a, int32_t stride, uint8_t* out, uint16_t width,
-                    uint16_t height, bool premultiply) {
+uint32_t MergeAlpha(const uint8_t* a, int32_t stride, uint8_t* out, uint16_t width, uint16_t height,
+                    bool premultiply) {
   if (!a || !out || width == 0 || height == 0 || stride < width) return CONV_INVALID;
   for (size_t row = 0; row < height; ++row) {
     const uint8_t* in = a + row * static_cast<size_t>(stride);

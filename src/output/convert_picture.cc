@@ -37,9 +37,8 @@ class RowsAs444 {
   // U and V, one allocation of 4 x width bytes. A fault for an unknown
   // chromaIdc (or no upsampler), a too small stride or no memory; nothing is
   // written then. Sizes are non-zero and the pointers non-null.
-  [[nodiscard]] ConvertFault Prepare(int32_t chromaIdc, const PicturePlanes& planes,
-                                     uint16_t width, uint16_t height,
-                                     RowPairUpsampler* upsample) noexcept;
+  [[nodiscard]] ConvertFault Prepare(int32_t chromaIdc, const PicturePlanes& planes, uint16_t width,
+                                     uint16_t height, RowPairUpsampler* upsample) noexcept;
 
   // The next row, from row 0 to row height - 1; call it height times after
   // a successful Prepare. A 4:2:0 picture upsamples the chroma of rows
@@ -81,7 +80,7 @@ RowsAs444::~RowsAs444() {
 }
 
 ConvertFault RowsAs444::Prepare(int32_t chromaIdc, const PicturePlanes& planes, uint16_t width,
-                                 uint16_t height, RowPairUpsampler* upsample) noexcept {
+                                uint16_t height, RowPairUpsampler* upsample) noexcept {
   if (planes.strideY < width) return ConvertFault::kShortStride;
   if (chromaIdc == CHROMA_444) {
     if (planes.strideU < width || planes.strideV < width) return ConvertFault::kShortStride;

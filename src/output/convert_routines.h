@@ -13,8 +13,8 @@ namespace vellum {
 // Result codes of the conversion routines. The output stage reports
 // anything but CONV_DONE as a failed output (ERR_DECODE).
 enum ConvResult : uint32_t {
-  CONV_DONE = 0x80000001u,       // the routine ran
-  CONV_INVALID = 0x80000002u,    // null pointer, zero size or no scratch memory; nothing written
+  CONV_DONE = 0x80000001u,     // the routine ran
+  CONV_INVALID = 0x80000002u,  // null pointer, zero size or no scratch memory; nothing written
 };
 
 // Why a conversion did not run. The routines' callers see CONV_INVALID for

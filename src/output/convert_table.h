@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
+#include "cpu/cpu_features.h"
 #include "output/conversion_rows.h"
 #include "output/convert_routines.h"
-#include "cpu/cpu_features.h"
 
 namespace vellum {
 

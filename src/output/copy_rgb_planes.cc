@@ -8,8 +8,8 @@
 
 namespace vellum {
 
-uint32_t CopyRgbPlanes(const PicturePlanes& planes, uint8_t* out, uint16_t width,
-                              uint16_t height, int32_t withAlpha, int32_t reversed) noexcept {
+uint32_t CopyRgbPlanes(const PicturePlanes& planes, uint8_t* out, uint16_t width, uint16_t height,
+                       int32_t withAlpha, int32_t reversed) noexcept {
   if (!planes.y || !planes.u || !planes.v || !out || width == 0 || height == 0 ||
       planes.strideY < width || planes.strideU < width || planes.strideV < width) {
     return CONV_INVALID;

@@ -16,8 +16,7 @@ namespace vellum {
 // CONV_INVALID, nothing written, for a null pointer, a zero size or a too
 // small stride; else CONV_DONE.
 [[nodiscard]] uint32_t CopyRgbPlanes(const PicturePlanes& planes, uint8_t* out, uint16_t width,
-                                     uint16_t height, int32_t withAlpha,
-                                     int32_t reversed) noexcept;
+                                     uint16_t height, int32_t withAlpha, int32_t reversed) noexcept;
 
 }  // namespace vellum
 

@@ -125,7 +125,7 @@ ResultCode WritePackedPixels(const OutputTarget& target, const PicturePlanes& pl
                               format == OUT_RGBA_PREMULTIPLIED);
   } else if (target.rgbPlanes) {
     result = CopyRgbPlanes(planes, dest, width, height, HasAlphaBytes(format) ? 1 : 0,
-                                  (format == OUT_BGR24 || format == OUT_BGRA) ? 1 : 0);
+                           (format == OUT_BGR24 || format == OUT_BGRA) ? 1 : 0);
   } else {
     ConvertRoutine* convert = table.convRgba;  // OUT_RGBA, OUT_RGBA_PREMULTIPLIED
     if (format == OUT_RGB24) convert = table.convRgb24;
@@ -170,8 +170,7 @@ ResultCode OutputPicture(const OutputTarget& target, const PlanePicture& source,
       return ScalePicture(source, {dest, dest + n, v, tw, th});
     }
     if (!scratch.Allocate(tw, th, chroma444)) return ERR_DECODE;
-    const ResultCode scaled =
-        ScalePicture(source, {scratch.y(), scratch.u(), scratch.v(), tw, th});
+    const ResultCode scaled = ScalePicture(source, {scratch.y(), scratch.u(), scratch.v(), tw, th});
     if (scaled != OK) return scaled;
     planes = PlanesFromLumaStride(scratch.y(), scratch.u(), scratch.v(), tw, chroma444);
   }

@@ -31,7 +31,6 @@ VectorRow RgbaRowFullSse2;
 VectorRow BgraRowVideoSse2;
 VectorRow BgraRowFullSse2;
 
-
 }  // namespace vellum
 
 #endif  // VELLUM_OUTPUT_YUV_TO_RGB_SSE2_H_

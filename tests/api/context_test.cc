@@ -1,8 +1,8 @@
 // Copyright (c) 2026, the vellumDecoder developers. BSD 2-Clause licence.
 // Context creation, codec set-up and teardown: what the codec is told, and
 // that every failure releases what was made so far.
-#include "base/allocation_failure.h"
 #include "context.h"
+#include "base/allocation_failure.h"
 
 #include <gtest/gtest.h>
 

@@ -35,7 +35,7 @@ const UnitCase kUnitCases[] = {
     {"TrailFirstSlice", {0x02, 0x01, 0xAF}, true, true, 1},  // type 1
     {"VclWithoutSliceHeader", {0x02, 0x01}, false, true, 1},
     {"ReservedVclFirstSlice", {0x3E, 0x01, 0x80}, true, true, 31},  // type 31
-    {"Vps", {0x40, 0x01, 0x0C}, true, false, 32, false, true},                   // type 32
+    {"Vps", {0x40, 0x01, 0x0C}, true, false, 32, false, true},      // type 32
     {"Sps", {0x42, 0x01, 0x01}, true, false, 33, false, true},
     {"Pps", {0x44, 0x01, 0xC1}, true, false, 34, false, true},
     {"AccessUnitDelimiter", {0x46, 0x01, 0x50}, true, false, 35},  // type 35
@@ -49,7 +49,7 @@ const UnitCase kUnitCases[] = {
     {"Unspecified48", {0x60, 0x01}, true, false, 48},
     {"Unspecified56", {0x70, 0x01}, false, false, 56},
     {"IdrNoLeadingSlice", {0x28, 0x01, 0x80}, true, true, 20, true},  // type 20
-    {"CraSlice", {0x2A, 0x01, 0x80}, true, true, 21},                   // not IDR
+    {"CraSlice", {0x2A, 0x01, 0x80}, true, true, 21},                 // not IDR
     {"OneByte", {0x40}, false, false},
 };
 

@@ -161,8 +161,8 @@ TEST(MergeAlpha, WritesThenPremultipliesEveryPair) {
         if (!premultiply || alpha == 255) continue;
         for (int k = 0; k < 3; ++k) {
           const int product = px[k] * alpha;
-          px[k] = static_cast<uint8_t>(product / 255 -
-                                       (product != 0 && product % 255 == 0 ? 1 : 0));
+          px[k] =
+              static_cast<uint8_t>(product / 255 - (product != 0 && product % 255 == 0 ? 1 : 0));
         }
       }
     }
@@ -195,9 +195,9 @@ TEST(CopyRgbPlanes, PacksEveryLayoutAtStride) {
     SCOPED_TRACE("withAlpha " + std::to_string(c.withAlpha) + " reversed " +
                  std::to_string(c.reversed));
     GuardedBytes out(kW * kH * c.bytes);
-    ASSERT_EQ(CopyRgbPlanes({planes[0].data(), planes[1].data(), planes[2].data(), kStride,
-                             kStride, kStride},
-                            out.data(), kW, kH, c.withAlpha, c.reversed),
+    ASSERT_EQ(CopyRgbPlanes(
+                  {planes[0].data(), planes[1].data(), planes[2].data(), kStride, kStride, kStride},
+                  out.data(), kW, kH, c.withAlpha, c.reversed),
               CONV_DONE);
     EXPECT_TRUE(out.GuardsIntact());
     for (int r = 0; r < kH; ++r) {
@@ -214,9 +214,9 @@ TEST(CopyRgbPlanes, PacksEveryLayoutAtStride) {
     }
   }
   GuardedBytes out(64);
-  EXPECT_EQ(CopyRgbPlanes({planes[0].data(), planes[1].data(), planes[2].data(), kStride, kW - 1,
-                           kStride},
-                          out.data(), kW, kH, 0, 0),
+  EXPECT_EQ(CopyRgbPlanes(
+                {planes[0].data(), planes[1].data(), planes[2].data(), kStride, kW - 1, kStride},
+                out.data(), kW, kH, 0, 0),
             CONV_INVALID);
   EXPECT_EQ(CopyRgbPlanes({nullptr, planes[1].data(), planes[2].data(), kStride, kStride, kStride},
                           out.data(), kW, kH, 0, 0),

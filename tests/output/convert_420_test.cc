@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "output/convert_routines.h"
 #include "cpu/cpu_features.h"
+#include "output/convert_routines.h"
 #include "output/table_converters.h"
 #include "output/test_buffers.h"
 #include "output/upsample_chroma.h"
@@ -21,17 +21,6 @@
 
 namespace vellum {
 namespace {
-
-using test::YuvToRgb24;
-using test::YuvToBgr24;
-using test::YuvToRgba;
-using test::YuvToBgra;
-#if VELLUM_HAVE_SSE2
-using test::YuvToRgb24Sse2;
-using test::YuvToBgr24Sse2;
-using test::YuvToRgbaSse2;
-using test::YuvToBgraSse2;
-#endif
 
 using testing::ExactBytes;
 using testing::GuardedBytes;
@@ -44,11 +33,15 @@ struct ConverterCase {
 };
 
 const ConverterCase kConverters[] = {
-    {"YuvToRgb24", YuvToRgb24, 3, false},        {"YuvToBgr24", YuvToBgr24, 3, false},
-    {"YuvToRgba", YuvToRgba, 4, false},          {"YuvToBgra", YuvToBgra, 4, false},
+    {"YuvToRgb24", test::YuvToRgb24, 3, false},
+    {"YuvToBgr24", test::YuvToBgr24, 3, false},
+    {"YuvToRgba", test::YuvToRgba, 4, false},
+    {"YuvToBgra", test::YuvToBgra, 4, false},
 #if VELLUM_HAVE_SSE2
-    {"YuvToRgb24Sse2", YuvToRgb24Sse2, 3, true}, {"YuvToBgr24Sse2", YuvToBgr24Sse2, 3, true},
-    {"YuvToRgbaSse2", YuvToRgbaSse2, 4, true},   {"YuvToBgraSse2", YuvToBgraSse2, 4, true},
+    {"YuvToRgb24Sse2", test::YuvToRgb24Sse2, 3, true},
+    {"YuvToBgr24Sse2", test::YuvToBgr24Sse2, 3, true},
+    {"YuvToRgbaSse2", test::YuvToRgbaSse2, 4, true},
+    {"YuvToBgraSse2", test::YuvToBgraSse2, 4, true},
 #endif
 };
 
@@ -72,8 +65,8 @@ struct Picture {
       std::memcpy(y444.data() + static_cast<size_t>(r) * w,
                   y.data() + static_cast<size_t>(r) * stride, w);
     }
-    test::UpsampleChromaPlanes(static_cast<uint16_t>(w), static_cast<uint16_t>(h), u.data(), v.data(),
-                      u444.data(), v444.data(), chromaStride);
+    test::UpsampleChromaPlanes(static_cast<uint16_t>(w), static_cast<uint16_t>(h), u.data(),
+                               v.data(), u444.data(), v444.data(), chromaStride);
   }
   int chromaStride;
   ExactBytes y, u, v;

@@ -19,11 +19,6 @@
 namespace vellum {
 namespace {
 
-using test::YuvToRgb24;
-using test::YuvToBgr24;
-using test::YuvToRgba;
-using test::YuvToBgra;
-
 using testing::ExactBytes;
 using testing::GuardedBytes;
 
@@ -36,10 +31,10 @@ struct LayoutCase {
 };
 
 const LayoutCase kLayouts[] = {
-    {"RGB24", YuvToRgb24, YuvRowToRgb24, 0, 3},
-    {"BGR24", YuvToBgr24, YuvRowToBgr24, 2, 3},
-    {"RGBA", YuvToRgba, YuvRowToRgba, 0, 4},
-    {"BGRA", YuvToBgra, YuvRowToBgra, 2, 4},
+    {"RGB24", test::YuvToRgb24, YuvRowToRgb24, 0, 3},
+    {"BGR24", test::YuvToBgr24, YuvRowToBgr24, 2, 3},
+    {"RGBA", test::YuvToRgba, YuvRowToRgba, 0, 4},
+    {"BGRA", test::YuvToBgra, YuvRowToBgra, 2, 4},
 };
 
 // Hand-worked values of the integer formula.
@@ -197,8 +192,9 @@ TEST(PortableConvert, ReadsAtGivenStride) {
   std::memset(u.data(), 128, u.size());
   std::memset(v.data(), 128, v.size());
   GuardedBytes out(kW * kH * 3);
-  ASSERT_EQ(YuvToBgr24(CHROMA_444, y.data(), u.data(), v.data(), out.data(), kW, kH, 1, kStride),
-            CONV_DONE);
+  ASSERT_EQ(
+      test::YuvToBgr24(CHROMA_444, y.data(), u.data(), v.data(), out.data(), kW, kH, 1, kStride),
+      CONV_DONE);
   for (int r = 0; r < kH; ++r) {
     for (int x = 0; x < kW; ++x) {
       for (int c = 0; c < 3; ++c) EXPECT_EQ(out[(r * kW + x) * 3 + c], y[r * kStride + x]);

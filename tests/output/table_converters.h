@@ -23,9 +23,9 @@ using PictureConverter = uint32_t(int32_t chromaIdc, const uint8_t* y, const uin
                                   uint8_t fullRange, int32_t stride) noexcept;
 
 template <PixelLayout kLayout, RowSet kSet>
-uint32_t ConvertThroughSlot(int32_t chromaIdc, const uint8_t* y, const uint8_t* u,
-                            const uint8_t* v, uint8_t* out, uint16_t width, uint16_t height,
-                            uint8_t fullRange, int32_t stride) noexcept {
+uint32_t ConvertThroughSlot(int32_t chromaIdc, const uint8_t* y, const uint8_t* u, const uint8_t* v,
+                            uint8_t* out, uint16_t width, uint16_t height, uint8_t fullRange,
+                            int32_t stride) noexcept {
   const PicturePlanes planes = PlanesFromLumaStride(y, u, v, stride, chromaIdc == CHROMA_444);
   if (chromaIdc != CHROMA_420 && chromaIdc != CHROMA_444) {
     return ConvResultOf(ConvertPicture(SelectRows(kLayout, fullRange != 0, kSet), kLayout,

@@ -124,9 +124,11 @@ TEST(UpsampleChromaPlanes, LanesAreIndependent) {
   ExactBytes first(kW * kH), second(kW * kH), scratch(kW * kH);
   test::UpsampleChromaPlanes(kW, kH, a.data(), zeros.data(), first.data(), scratch.data(), kCw);
   for (const ExactBytes* partner : {&ones, &other, &a}) {
-    test::UpsampleChromaPlanes(kW, kH, a.data(), partner->data(), second.data(), scratch.data(), kCw);
+    test::UpsampleChromaPlanes(kW, kH, a.data(), partner->data(), second.data(), scratch.data(),
+                               kCw);
     EXPECT_TRUE(std::equal(first.data(), first.data() + first.size(), second.data())) << "U lane";
-    test::UpsampleChromaPlanes(kW, kH, partner->data(), a.data(), scratch.data(), second.data(), kCw);
+    test::UpsampleChromaPlanes(kW, kH, partner->data(), a.data(), scratch.data(), second.data(),
+                               kCw);
     EXPECT_TRUE(std::equal(first.data(), first.data() + first.size(), second.data())) << "V lane";
   }
 }

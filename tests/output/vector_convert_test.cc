@@ -15,10 +15,10 @@
 
 #include "base/allocation_failure.h"
 #include "base/allocator.h"
+#include "cpu/cpu_features.h"
 #include "output/alpha_planes.h"
 #include "output/conversion_rows.h"
 #include "output/convert_table.h"
-#include "cpu/cpu_features.h"
 #include "output/table_converters.h"
 #include "output/test_buffers.h"
 #include "output/yuv_to_rgb.h"
@@ -31,23 +31,6 @@
 
 namespace vellum {
 namespace {
-
-using test::YuvToRgb24;
-using test::YuvToBgr24;
-using test::YuvToRgba;
-using test::YuvToBgra;
-#if VELLUM_HAVE_SSE2
-using test::YuvToRgb24Sse2;
-using test::YuvToBgr24Sse2;
-using test::YuvToRgbaSse2;
-using test::YuvToBgraSse2;
-#endif
-#if VELLUM_HAVE_AVX2
-using test::YuvToRgb24Avx2;
-using test::YuvToBgr24Avx2;
-using test::YuvToRgbaAvx2;
-using test::YuvToBgraAvx2;
-#endif
 
 using testing::ExactBytes;
 using testing::GuardedBytes;
@@ -82,10 +65,10 @@ struct Slot {
 };
 
 const Slot kSlots[] = {
-    {"convBgr24", &ConvertTable::convBgr24, YuvToBgr24, 3},
-    {"convRgb24", &ConvertTable::convRgb24, YuvToRgb24, 3},
-    {"convRgba", &ConvertTable::convRgba, YuvToRgba, 4},
-    {"convBgra", &ConvertTable::convBgra, YuvToBgra, 4},
+    {"convBgr24", &ConvertTable::convBgr24, test::YuvToBgr24, 3},
+    {"convRgb24", &ConvertTable::convRgb24, test::YuvToRgb24, 3},
+    {"convRgba", &ConvertTable::convRgba, test::YuvToRgba, 4},
+    {"convBgra", &ConvertTable::convBgra, test::YuvToBgra, 4},
 };
 
 // Random 4:2:0 or 4:4:4 planes, each ending its own allocation and starting
@@ -130,12 +113,14 @@ struct Planes {
                        std::to_string(chroma444) + " full " + std::to_string(full));
           const size_t n = static_cast<size_t>(w) * h * s.bytes;
           GuardedBytes outA(n, 0x11), outB(n, 0x22);
-          ASSERT_EQ(
-              (a.*s.slot)(PlanesFromLumaStride(p.y.data(), p.u.data(), p.v.data(), p.stride, chroma444 != 0), outA.data(), w, h, full),
-              CONV_DONE);
-          ASSERT_EQ(
-              (b.*s.slot)(PlanesFromLumaStride(p.y.data(), p.u.data(), p.v.data(), p.stride, chroma444 != 0), outB.data(), w, h, full),
-              CONV_DONE);
+          ASSERT_EQ((a.*s.slot)(PlanesFromLumaStride(p.y.data(), p.u.data(), p.v.data(), p.stride,
+                                                     chroma444 != 0),
+                                outA.data(), w, h, full),
+                    CONV_DONE);
+          ASSERT_EQ((b.*s.slot)(PlanesFromLumaStride(p.y.data(), p.u.data(), p.v.data(), p.stride,
+                                                     chroma444 != 0),
+                                outB.data(), w, h, full),
+                    CONV_DONE);
           ASSERT_EQ(outA.bytes(), outB.bytes());
           ASSERT_TRUE(outA.GuardsIntact());
           ASSERT_TRUE(outB.GuardsIntact());
@@ -230,8 +215,8 @@ TEST(SelectConvertTable, SlotsReadEachPlaneAtItsOwnStride) {
         for (size_t i = 0; i < std::size(kSlots); ++i) {
           for (uint8_t full : {0, 1}) {
             SCOPED_TRACE(std::string(kSlots[i].name) + " width " + std::to_string(w) + " 444 " +
-                         std::to_string(chroma444) + " full " + std::to_string(full) +
-                         " row set " + std::to_string(static_cast<int>(BestRowSet(f))));
+                         std::to_string(chroma444) + " full " + std::to_string(full) + " row set " +
+                         std::to_string(static_cast<int>(BestRowSet(f))));
             const size_t n = static_cast<size_t>(w) * h * kSlots[i].bytes;
             GuardedBytes want(n, 0x11), got(n, 0x22);
             ASSERT_EQ((t.*kSlots[i].slot)(PlanesFromLumaStride(p.y.data(), p.u.data(), p.v.data(),
@@ -286,9 +271,11 @@ TEST_F(Sse2Test, EveryInputMatchesPortable) {
       long wrapped = 0;
       for (int uu = 0; uu < 256; ++uu) {
         std::memset(u.data(), uu, u.size());
-        ASSERT_EQ((ref.*s.slot)(PlanesFromLumaStride(y.data(), u.data(), v.data(), 256, true), a.data(), 256, 256, full),
+        ASSERT_EQ((ref.*s.slot)(PlanesFromLumaStride(y.data(), u.data(), v.data(), 256, true),
+                                a.data(), 256, 256, full),
                   CONV_DONE);
-        ASSERT_EQ((vec.*s.slot)(PlanesFromLumaStride(y.data(), u.data(), v.data(), 256, true), b.data(), 256, 256, full),
+        ASSERT_EQ((vec.*s.slot)(PlanesFromLumaStride(y.data(), u.data(), v.data(), 256, true),
+                                b.data(), 256, 256, full),
                   CONV_DONE);
         if (!full) {
           ASSERT_TRUE(std::equal(a.begin(), a.begin() + 256 * 256 * s.bytes, b.begin()))
@@ -336,12 +323,16 @@ TEST_F(Sse2Test, ListedFullRangeGreenDifferences) {
     std::memset(u.data(), c.u, 8);
     std::memset(v.data(), c.v, 8);
     for (const Slot& s : kSlots) {
-      const int red = (s.portable == YuvToRgb24 || s.portable == YuvToRgba) ? 0 : 2;
+      const int red = (s.portable == test::YuvToRgb24 || s.portable == test::YuvToRgba) ? 0 : 2;
       const ConvertTable ref = SelectConvertTable(1, WithSse2(false));
       const ConvertTable vec = SelectConvertTable(1, WithSse2(true));
       GuardedBytes a(8 * s.bytes), b(8 * s.bytes);
-      ASSERT_EQ((ref.*s.slot)(PlanesFromLumaStride(y.data(), u.data(), v.data(), 8, true), a.data(), 8, 1, 1), CONV_DONE);
-      ASSERT_EQ((vec.*s.slot)(PlanesFromLumaStride(y.data(), u.data(), v.data(), 8, true), b.data(), 8, 1, 1), CONV_DONE);
+      ASSERT_EQ((ref.*s.slot)(PlanesFromLumaStride(y.data(), u.data(), v.data(), 8, true), a.data(),
+                              8, 1, 1),
+                CONV_DONE);
+      ASSERT_EQ((vec.*s.slot)(PlanesFromLumaStride(y.data(), u.data(), v.data(), 8, true), b.data(),
+                              8, 1, 1),
+                CONV_DONE);
       for (int i = 0; i < 8; ++i) {
         EXPECT_EQ(a[i * s.bytes + red], c.portable[0]) << s.name;
         EXPECT_EQ(a[i * s.bytes + 1], c.portable[1]) << s.name;
@@ -408,12 +399,12 @@ TEST_F(Sse2Test, VectorRowsStayInsideTheirRow) {
 // The vector converters check their arguments as the portable ones do.
 TEST_F(Sse2Test, RejectsBadArgumentsWithoutWriting) {
   ExactBytes y(64), u(64), v(64);
-  std::vector<test::PictureConverter*> converters = {YuvToRgb24Sse2, YuvToBgr24Sse2, YuvToRgbaSse2,
-                                           YuvToBgraSse2};
+  std::vector<test::PictureConverter*> converters = {test::YuvToRgb24Sse2, test::YuvToBgr24Sse2,
+                                                     test::YuvToRgbaSse2, test::YuvToBgraSse2};
 #if VELLUM_HAVE_AVX2
   if (HereAvx2()) {
-    converters.insert(converters.end(),
-                      {YuvToRgb24Avx2, YuvToBgr24Avx2, YuvToRgbaAvx2, YuvToBgraAvx2});
+    converters.insert(converters.end(), {test::YuvToRgb24Avx2, test::YuvToBgr24Avx2,
+                                         test::YuvToRgbaAvx2, test::YuvToBgraAvx2});
   }
 #endif
   for (test::PictureConverter* convert : converters) {
@@ -464,9 +455,11 @@ TEST_F(Avx2Test, EveryInputMatchesSse2) {
       SCOPED_TRACE(std::string(s.name) + " full " + std::to_string(full));
       for (int uu = 0; uu < 256; ++uu) {
         std::memset(u.data(), uu, u.size());
-        ASSERT_EQ((ref.*s.slot)(PlanesFromLumaStride(y.data(), u.data(), v.data(), 256, true), a.data(), 256, 256, full),
+        ASSERT_EQ((ref.*s.slot)(PlanesFromLumaStride(y.data(), u.data(), v.data(), 256, true),
+                                a.data(), 256, 256, full),
                   CONV_DONE);
-        ASSERT_EQ((vec.*s.slot)(PlanesFromLumaStride(y.data(), u.data(), v.data(), 256, true), b.data(), 256, 256, full),
+        ASSERT_EQ((vec.*s.slot)(PlanesFromLumaStride(y.data(), u.data(), v.data(), 256, true),
+                                b.data(), 256, 256, full),
                   CONV_DONE);
         ASSERT_EQ(a, b) << "U " << uu;
       }

@@ -62,7 +62,7 @@ class ContainerWriter {
  public:
   // Starts the file with `magic` ("VELLUM" unless a test wants it wrong).
   explicit ContainerWriter(std::string_view magic = {reinterpret_cast<const char*>(format::kMagic),
-                                                      sizeof format::kMagic});
+                                                     sizeof format::kMagic});
 
   // Tag 0x0015 and the header record.
   ContainerWriter& Header(const HeaderFacts& facts);
