@@ -8,7 +8,10 @@
 namespace vellum::base {
 
 void* Alloc(size_t size) noexcept {
-  if (size == 0 || !AllocationPermitted()) return nullptr;
+  if (size == 0) return nullptr;
+#ifdef VELLUM_TEST_HOOKS
+  if (!AllocationPermitted()) return nullptr;
+#endif
   return std::malloc(size);
 }
 

@@ -16,15 +16,11 @@ namespace vellum::base {
 [[nodiscard]] void* AllocArray(size_t count, size_t size) noexcept;
 void Free(void* p) noexcept;
 
-// Counts one allocation against the failure hook of test builds: false when
-// this one is to fail; always true in the shipped library. For allocations
-// that a system function makes instead of Alloc.
 #ifdef VELLUM_TEST_HOOKS
+// Test builds only: counts one allocation against the failure hook, false
+// when this one is to fail. Also for allocations that a system function makes
+// instead of Alloc.
 [[nodiscard]] bool AllocationPermitted() noexcept;
-#else
-[[nodiscard]] constexpr bool AllocationPermitted() noexcept {
-  return true;
-}
 #endif
 
 // Constructs a T in memory from Alloc; null when it cannot be allocated.
