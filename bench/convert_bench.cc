@@ -15,8 +15,9 @@
 #include <vector>
 
 #include "bench_registry.h"
+#include "cpu/cpu_features.h"
 #include "output/convert_routines.h"
-#include "output/cpu_features.h"
+#include "output/table_converters.h"
 #include "output/upsample_chroma.h"
 #include "output/yuv_to_rgb.h"
 #include "ratio_reporter.h"
@@ -85,9 +86,9 @@ struct Variant {
   const char* name;  // layout and format
   bool is444;
   int bytes;
-  YuvConverter* portable;  // null: not run
-  YuvConverter* sse2;
-  YuvConverter* avx2;
+  test::PictureConverter* portable;  // null: not run
+  test::PictureConverter* sse2;
+  test::PictureConverter* avx2;
 };
 
 void Run(benchmark::State& state, const Variant& variant, const FrameSize& size, Impl impl) {
@@ -198,28 +199,28 @@ void RegisterConvertBenchmarks() {
   // with the vector converters and the peers, not the portable converters.
   static const Variant kVariants[] = {
 #if VELLUM_HAVE_AVX2
-    {"420_rgb24", false, 3, YuvToRgb24, YuvToRgb24Sse2, YuvToRgb24Avx2},
-    {"420_bgr24", false, 3, nullptr, YuvToBgr24Sse2, YuvToBgr24Avx2},
-    {"420_rgba", false, 4, YuvToRgba, YuvToRgbaSse2, YuvToRgbaAvx2},
-    {"420_bgra", false, 4, nullptr, YuvToBgraSse2, YuvToBgraAvx2},
-    {"444_rgb24", true, 3, YuvToRgb24, YuvToRgb24Sse2, YuvToRgb24Avx2},
-    {"444_bgr24", true, 3, nullptr, YuvToBgr24Sse2, YuvToBgr24Avx2},
-    {"444_rgba", true, 4, YuvToRgba, YuvToRgbaSse2, YuvToRgbaAvx2},
-    {"444_bgra", true, 4, nullptr, YuvToBgraSse2, YuvToBgraAvx2},
+    {"420_rgb24", false, 3, test::YuvToRgb24, test::YuvToRgb24Sse2, test::YuvToRgb24Avx2},
+    {"420_bgr24", false, 3, nullptr, test::YuvToBgr24Sse2, test::YuvToBgr24Avx2},
+    {"420_rgba", false, 4, test::YuvToRgba, test::YuvToRgbaSse2, test::YuvToRgbaAvx2},
+    {"420_bgra", false, 4, nullptr, test::YuvToBgraSse2, test::YuvToBgraAvx2},
+    {"444_rgb24", true, 3, test::YuvToRgb24, test::YuvToRgb24Sse2, test::YuvToRgb24Avx2},
+    {"444_bgr24", true, 3, nullptr, test::YuvToBgr24Sse2, test::YuvToBgr24Avx2},
+    {"444_rgba", true, 4, test::YuvToRgba, test::YuvToRgbaSse2, test::YuvToRgbaAvx2},
+    {"444_bgra", true, 4, nullptr, test::YuvToBgraSse2, test::YuvToBgraAvx2},
 #elif VELLUM_HAVE_SSE2
-    {"420_rgb24", false, 3, YuvToRgb24, YuvToRgb24Sse2, nullptr},
-    {"420_bgr24", false, 3, nullptr, YuvToBgr24Sse2, nullptr},
-    {"420_rgba", false, 4, YuvToRgba, YuvToRgbaSse2, nullptr},
-    {"420_bgra", false, 4, nullptr, YuvToBgraSse2, nullptr},
-    {"444_rgb24", true, 3, YuvToRgb24, YuvToRgb24Sse2, nullptr},
-    {"444_bgr24", true, 3, nullptr, YuvToBgr24Sse2, nullptr},
-    {"444_rgba", true, 4, YuvToRgba, YuvToRgbaSse2, nullptr},
-    {"444_bgra", true, 4, nullptr, YuvToBgraSse2, nullptr},
+    {"420_rgb24", false, 3, test::YuvToRgb24, test::YuvToRgb24Sse2, nullptr},
+    {"420_bgr24", false, 3, nullptr, test::YuvToBgr24Sse2, nullptr},
+    {"420_rgba", false, 4, test::YuvToRgba, test::YuvToRgbaSse2, nullptr},
+    {"420_bgra", false, 4, nullptr, test::YuvToBgraSse2, nullptr},
+    {"444_rgb24", true, 3, test::YuvToRgb24, test::YuvToRgb24Sse2, nullptr},
+    {"444_bgr24", true, 3, nullptr, test::YuvToBgr24Sse2, nullptr},
+    {"444_rgba", true, 4, test::YuvToRgba, test::YuvToRgbaSse2, nullptr},
+    {"444_bgra", true, 4, nullptr, test::YuvToBgraSse2, nullptr},
 #else
-    {"420_rgb24", false, 3, YuvToRgb24, nullptr, nullptr},
-    {"420_rgba", false, 4, YuvToRgba, nullptr, nullptr},
-    {"444_rgb24", true, 3, YuvToRgb24, nullptr, nullptr},
-    {"444_rgba", true, 4, YuvToRgba, nullptr, nullptr},
+    {"420_rgb24", false, 3, test::YuvToRgb24, nullptr, nullptr},
+    {"420_rgba", false, 4, test::YuvToRgba, nullptr, nullptr},
+    {"444_rgb24", true, 3, test::YuvToRgb24, nullptr, nullptr},
+    {"444_rgba", true, 4, test::YuvToRgba, nullptr, nullptr},
 #endif
   };
   CpuFeatures features{};

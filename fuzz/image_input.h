@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "codec/access_unit_boundary.h"
+#include "codec/nal_unit.h"
 #include "codec/start_code_split.h"
 #include "support/container_writer.h"
 #include "support/output_bytes.h"

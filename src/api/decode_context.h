@@ -10,7 +10,7 @@
 
 #include "container/color_map.h"
 #include "container/frame_cursor.h"
-#include "output/delivery.h"
+#include "output/accept_picture.h"
 #include "vellum/vellumCodec.h"
 #include "vellum/vellumDecoder.h"
 
@@ -21,11 +21,11 @@ inline constexpr int32_t kParamSetBytes = 512;
 
 // The container's part (FrameCursor: imageType, hasAlpha, recordsFed,
 // walkPos, walkIndex, stillFrameLimit, frameCount, bodyOffset and the frame
-// marks; OwnedColorMap: colorMap) and the output's (Delivery: outWidth,
+// marks; OwnedColorMap: colorMap) and the output's (FrameRequest: outWidth,
 // outHeight, outFormat, outPixels, codedWidth, codedHeight, chroma444,
 // rgbPlanes, fullRange, convertTable, isRequestedFrame, pictureStatus and
 // the delivery counters), with the codec and its set-up here.
-struct DecodeContext : FrameCursor, OwnedColorMap, Delivery {
+struct DecodeContext : FrameCursor, OwnedColorMap, FrameRequest {
   VCodec* codec;            // owned H265Dec; null until set-up creates it
   int32_t flagBit4;         // header flag bit 4; nothing acts on it
   DecodeCallback callback;  // the picture callback registered with the codec

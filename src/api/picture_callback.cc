@@ -4,7 +4,7 @@
 #include "api/picture_callback.h"
 
 #include "api/decode_context.h"
-#include "output/delivery.h"
+#include "output/accept_picture.h"
 
 namespace vellum {
 
@@ -30,14 +30,14 @@ void pictureCallback(void* context, uint8_t* picture, int32_t size, uint32_t tag
   if (!ctx) return;
   if (picture && size != 0) CountChainPicture(ctx, tag);
   ctx->alphaPicture = AlphaRecordPending(*ctx) ? 1 : 0;
-  DeliverPicture(ctx, picture, size, tag, CodecGeometry, ctx);
+  AcceptPicture(ctx, picture, size, tag, CodecGeometry, ctx);
 }
 
 void pictureSink(void* context, const PlanePicture& picture, uint32_t tag) noexcept {
   DecodeContext* ctx = static_cast<DecodeContext*>(context);
   CountChainPicture(ctx, tag);
   ctx->alphaPicture = AlphaRecordPending(*ctx) ? 1 : 0;
-  DeliverPlanes(ctx, picture, tag);
+  AcceptPlanes(ctx, picture, tag);
 }
 
 }  // namespace vellum

@@ -16,7 +16,7 @@ namespace vellum {
 // or picture, a size of 0 or a picture of a record other than the requested
 // frame's current one. Otherwise checks the picture's width, height and chroma layout, as the
 // codec reports them, against the header and against `size`, hands it to
-// OutputPicture and sets the context's pictureStatus (DeliverPicture):
+// OutputPicture and sets the context's pictureStatus (AcceptPicture):
 //   OK           the picture was written (or there was nothing to write);
 //   ERR_INVALID  no codec; width or height 0; chroma layout above 1; picture
 //                smaller than the header's size; 4:2:0 picture of odd width

@@ -5,16 +5,13 @@
 #include <cstddef>
 #include <cstring>
 
+#include "codec/nal_unit.h"
 #include "codec/start_code_split.h"
 
 namespace vellum {
 
 namespace {
 
-constexpr int kIdrWithLeading = 19;  // IDR_W_RADL
-constexpr int kIdrNoLeading = 20;    // IDR_N_LP
-constexpr int kVps = 32;
-constexpr int kPps = 34;
 constexpr uint8_t kStartCode[3] = {0, 0, 1};
 
 struct Examined {
@@ -33,13 +30,12 @@ void Examine(const uint8_t* payload, uint32_t size, Examined* out) noexcept {
   bool idrOnly = true;
   StartCodeSplitter split(payload, size);
   for (UnitSpan unit; split.Next(&unit);) {
-    if (unit.size < 2) continue;
     const uint8_t* bytes = payload + unit.offset;
-    const int type = (bytes[0] >> 1) & 63;
-    if (type < kVps) {
+    const NalUnitKind kind = ClassifyNalUnit(bytes, unit.size);
+    if (kind.vcl) {
       slices = true;
-      idrOnly = idrOnly && (type == kIdrWithLeading || type == kIdrNoLeading);
-    } else if (type <= kPps) {
+      idrOnly = idrOnly && kind.idr;
+    } else if (kind.parameterSet) {
       // Room left is computed before the start code is taken off, so a nearly
       // full copy cannot wrap the subtraction around.
       const size_t room = sizeof(out->paramSets) - out->paramSetsSize;

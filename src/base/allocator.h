@@ -1,6 +1,6 @@
 // Copyright (c) 2026, the vellumDecoder developers. BSD 2-Clause licence.
-// The C-heap allocator every part of the library allocates through, with a
-// test hook that makes the Nth allocation fail so error paths can be driven.
+// The C-heap allocator every part of the library allocates through. Test
+// builds make it consult the allocation-failure hook (base/allocation_failure.h).
 #ifndef VELLUM_BASE_ALLOCATOR_H_
 #define VELLUM_BASE_ALLOCATOR_H_
 
@@ -10,19 +10,18 @@
 
 namespace vellum::base {
 
-// malloc that honours the failure hook; null on failure or for size 0.
+// malloc; null on failure or for size 0.
 [[nodiscard]] void* Alloc(size_t size) noexcept;
 // count * size bytes, null when the product overflows.
 [[nodiscard]] void* AllocArray(size_t count, size_t size) noexcept;
 void Free(void* p) noexcept;
 
-// Counts one allocation against the failure hook: false when this one is to fail. For
-// allocations that a system function makes instead of Alloc.
+#ifdef VELLUM_TEST_HOOKS
+// Test builds only: counts one allocation against the failure hook, false
+// when this one is to fail. Also for allocations that a system function makes
+// instead of Alloc.
 [[nodiscard]] bool AllocationPermitted() noexcept;
-
-// Test hook: the allocation after `successes` more successful ones fails;
-// a negative value switches the hook off. Per thread.
-void FailAllocationAfter(long successes) noexcept;
+#endif
 
 // Constructs a T in memory from Alloc; null when it cannot be allocated.
 template <typename T, typename... Args>

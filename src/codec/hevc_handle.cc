@@ -18,7 +18,7 @@ extern "C" {
 }
 
 #include "base/allocator.h"
-#include "codec/access_unit_boundary.h"
+#include "codec/nal_unit.h"
 
 namespace vellum {
 

@@ -27,8 +27,8 @@ constexpr int64_t kFlagsOffset = 8;
 constexpr int64_t kSyncOffset = 11;
 constexpr int64_t kColorCountOffset = 23;
 constexpr int64_t kTableOffset = 25;
-constexpr uint8_t kSync[3] = {0xA5, 0x80, 0x46};
-constexpr uint8_t kFlagAnimation = 1u << 6;
+using format::kSync;
+constexpr uint8_t kFlagAnimation = format::kFlagAnimation;
 constexpr int32_t kBitDepth = 8;
 
 }  // namespace

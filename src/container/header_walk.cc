@@ -31,23 +31,11 @@ constexpr int32_t kMinFileSize = 21;
 //  13  frame count (16 bit)     } only with flag bit 6
 //  15  colour count (16 bit)    }
 //  17  colour table, 3 bytes per entry
-constexpr int64_t kFixedRecordBytes = 13;
-constexpr int64_t kAnimatedRecordBytes = 17;
+constexpr int64_t kFixedRecordBytes = format::kHeaderFixedBytes;
+constexpr int64_t kAnimatedRecordBytes = format::kHeaderFixedBytes + format::kAnimationBlockBytes;
 // An animated header is read only when this many bytes follow the tag: the
 // 17 fixed bytes and 8 more.
 constexpr int64_t kAnimatedMinRemaining = 25;
-constexpr uint8_t kSync[3] = {0xA5, 0x80, 0x46};
-constexpr uint8_t kVersion = 1;
-constexpr uint32_t kMaxSide = 65535;
-constexpr uint32_t kMaxPublicColors = 256;
-
-constexpr uint32_t kFlagBit4 = 1u << 4;
-constexpr uint32_t kFlagAlpha = 1u << 5;
-constexpr uint32_t kFlagAnimation = 1u << 6;
-constexpr uint32_t kFlag444 = 1u << 7;
-constexpr uint32_t kFlagRgbPlanes = 1u << 8;
-constexpr uint32_t kFlagFullRange = 1u << 9;
-constexpr uint32_t kFlagsLowMask = 0x0F;
 
 // Parses the header record at rec[0..remaining), remaining >= 13. Writes the
 // fields of `info` as it goes (imageType, colorCount and the variant's bit
@@ -64,39 +52,41 @@ ResultCode ParseHeaderRecord(const uint8_t* rec, int64_t remaining, HeaderInfo* 
   const uint32_t height = r.U24();
   const uint8_t version = r.U8();
   if (r.failed()) return ERR_SHORT_DATA;
-  if (sync0 != kSync[0] || sync1 != kSync[1] || sync2 != kSync[2]) return ERR_CORRUPT;
-  if (version != kVersion) return ERR_UNSUPPORTED;
+  if (sync0 != format::kSync[0] || sync1 != format::kSync[1] || sync2 != format::kSync[2])
+    return ERR_CORRUPT;
+  if (version != format::kVersion) return ERR_UNSUPPORTED;
 
   info->imageType = 0;
   int32_t frameCount = 1;
   int64_t length = kFixedRecordBytes;
-  if (flags & kFlagAnimation) {
+  if (flags & format::kFlagAnimation) {
     if (remaining < kAnimatedMinRemaining) return ERR_SHORT_DATA;
     frameCount = r.U16();
     const uint16_t colorCount = r.U16();
     if (r.failed()) return ERR_SHORT_DATA;
     info->colorCount = colorCount;
-    if (variant == Variant::kPublic && colorCount > kMaxPublicColors) return ERR_UNSUPPORTED;
+    if (variant == Variant::kPublic && colorCount > format::kMaxPublicColors)
+      return ERR_UNSUPPORTED;
     length = kAnimatedRecordBytes + 3 * int64_t{colorCount};
-    info->imageType = (flags & kFlagAlpha) ? 4 : 3;
-  } else if (flags & kFlagAlpha) {
+    info->imageType = (flags & format::kFlagAlpha) ? 4 : 3;
+  } else if (flags & format::kFlagAlpha) {
     info->imageType = 1;
   }
 
   if (variant == Variant::kContext) {
     // A clear bit leaves the field as the caller had it (zero at set-up).
-    if (flags & kFlag444) info->chroma444 = 1;
-    if (flags & kFlagRgbPlanes) info->rgbPlanes = 1;
-    if (flags & kFlagFullRange) info->fullRange = 1;
+    if (flags & format::kFlag444) info->chroma444 = 1;
+    if (flags & format::kFlagRgbPlanes) info->rgbPlanes = 1;
+    if (flags & format::kFlagFullRange) info->fullRange = 1;
   }
 
   *recordLength = length;
-  if (width > kMaxSide || height > kMaxSide) return ERR_INVALID;
+  if (width > format::kMaxSide || height > format::kMaxSide) return ERR_INVALID;
 
   info->width = static_cast<int32_t>(width);
   info->height = static_cast<int32_t>(height);
-  info->flagBit4 = (flags & kFlagBit4) ? 1 : 0;
-  info->flagsLow = static_cast<int32_t>(flags & kFlagsLowMask);
+  info->flagBit4 = (flags & format::kFlagBit4) ? 1 : 0;
+  info->flagsLow = static_cast<int32_t>(flags & format::kFlagsLowMask);
   info->constantOne = 1;
   info->frameCount = frameCount;
   return OK;

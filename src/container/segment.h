@@ -6,30 +6,21 @@
 #include <cstdint>
 
 #include "container/byte_reader.h"
+#include "container/format_constants.h"
 
 namespace vellum {
 
-// A file is the magic "VELLUM" followed by segments, each led by a 16-bit
-// little-endian tag:
-//
-//   tag 0x0015  ImageHeader  the header record follows the tag directly
-//   tag 0xFFE0  FrameRecord  +2 payloadOffset (8 bit), +3 payloadSize (32 bit),
-//                            +7 delay (16 bit); payloadOffset + payloadSize long
-//   other       InfoRecord   +2 length (16 bit); before the header the whole
-//                            segment is `length` long, after it the body is
-//                            `length` long and follows the 4 bytes of head
-inline constexpr uint8_t kMagic[6] = {'V', 'E', 'L', 'L', 'U', 'M'};
-inline constexpr int64_t kMagicSize = 6;
-inline constexpr uint16_t kTagImageHeader = 0x0015;
-inline constexpr uint16_t kTagFrameRecord = 0xFFE0;
-
-inline constexpr int64_t kTagBytes = 2;
-inline constexpr int64_t kFrameFixedBytes = 7;      // tag, payloadOffset, payloadSize
-inline constexpr int64_t kFrameWithDelayBytes = 9;  // the same and the 16-bit delay
-inline constexpr int64_t kInfoHeadBytes = 4;        // tag, length
-
-// payloadSize values from 2^31 on are malformed where a walk says so.
-inline constexpr uint32_t kPayloadSizeLimit = 0x80000000u;
+// The segment constants (format_constants.h, where the layout is drawn) in
+// the walks' types.
+using format::kMagic;
+inline constexpr int64_t kMagicSize = format::kMagicBytes;
+using format::kTagFrameRecord;
+using format::kTagImageHeader;
+inline constexpr int64_t kTagBytes = format::kTagBytes;
+inline constexpr int64_t kFrameFixedBytes = format::kFrameFixedBytes;
+inline constexpr int64_t kFrameWithDelayBytes = format::kFrameWithDelayBytes;
+inline constexpr int64_t kInfoHeadBytes = format::kInfoHeadBytes;
+using format::kPayloadSizeLimit;
 
 // Whether data[0..size) starts with the magic; false when it is shorter.
 inline bool HasMagic(ByteReader r) {

@@ -18,42 +18,17 @@ void PremultiplyPixels(uint8_t* px, size_t count) {
   }
 }
 
-uint32_t WriteAlpha(const uint8_t* a, int32_t stride, int32_t minStride, uint8_t* out,
-                    uint16_t width, uint16_t height, bool premultiply) {
-  if (!a || !out || width == 0 || height == 0 || stride < minStride) return CONV_INVALID;
+}  // namespace
+
+uint32_t MergeAlpha(const uint8_t* a, int32_t stride, uint8_t* out, uint16_t width, uint16_t height,
+                    bool premultiply) {
+  if (!a || !out || width == 0 || height == 0 || stride < width) return CONV_INVALID;
   for (size_t row = 0; row < height; ++row) {
     const uint8_t* in = a + row * static_cast<size_t>(stride);
     uint8_t* px = out + row * width * size_t{4};
     for (size_t x = 0; x < width; ++x) px[4 * x + 3] = in[x];
     if (premultiply) PremultiplyPixels(px, width);
   }
-  return CONV_DONE;
-}
-
-}  // namespace
-
-uint32_t WriteAlpha420(const uint8_t* a, const uint8_t* u, const uint8_t* v, uint8_t* out,
-                       uint16_t width, uint16_t height, int32_t stride) {
-  (void)u;
-  (void)v;
-  return WriteAlpha(a, stride, (width + 1) & ~1, out, width, height, false);
-}
-
-uint32_t WriteAlpha444(const uint8_t* a, const uint8_t* u, const uint8_t* v, uint8_t* out,
-                       uint16_t width, uint16_t height, int32_t stride) {
-  (void)u;
-  (void)v;
-  return WriteAlpha(a, stride, width, out, width, height, false);
-}
-
-uint32_t MergeAlpha(const uint8_t* a, int32_t stride, uint8_t* out, uint16_t width,
-                    uint16_t height, bool premultiply) {
-  return WriteAlpha(a, stride, width, out, width, height, premultiply);
-}
-
-uint32_t PremultiplyAlpha(uint8_t* out, uint16_t width, uint16_t height) {
-  if (!out) return CONV_NO_BUFFER;
-  PremultiplyPixels(out, static_cast<size_t>(width) * height);
   return CONV_DONE;
 }
 

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "output/cpu_features.h"
+#include "cpu/cpu_features.h"
 #include "output/upsample_chroma.h"
 
 namespace vellum {

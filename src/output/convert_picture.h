@@ -13,20 +13,13 @@
 namespace vellum {
 
 // Converts width x height pixels of `planes` (chromaIdc CHROMA_420 or
-// CHROMA_444, each plane at its own stride; Picture444::Prepare gives the
-// minimum strides) into packed pixels of `layout` at out, row by row through
-// `rows`. Nothing is written unless the result is kNone.
+// CHROMA_444, each plane at its own stride: the luma stride at least width,
+// the chroma strides at least (width + 1) / 2 for 4:2:0 or width for 4:4:4)
+// into packed pixels of `layout` at out, row by row through `rows`. Nothing
+// is written unless the result is kNone.
 [[nodiscard]] ConvertFault ConvertPicture(const ConversionRows& rows, PixelLayout layout,
                                           int32_t chromaIdc, const PicturePlanes& planes,
                                           uint8_t* out, uint16_t width, uint16_t height) noexcept;
-
-// A YuvConverter's work (convert_routines.h results) over the rows of `set`
-// for `layout` and the call's range; the vector converters of each row set
-// are this with their set and layout bound.
-[[nodiscard]] uint32_t ConvertWithRowSet(RowSet set, PixelLayout layout, int32_t chromaIdc,
-                                         const uint8_t* y, const uint8_t* u, const uint8_t* v,
-                                         uint8_t* out, uint16_t width, uint16_t height,
-                                         uint8_t fullRange, int32_t stride) noexcept;
 
 }  // namespace vellum
 

@@ -21,25 +21,12 @@ uint32_t BoundPlanes(const PicturePlanes& planes, uint8_t* out, uint16_t width, 
                                      planes, out, width, height));
 }
 
-// A converter as the table slots hold it: layout, chroma layout and row set
-// bound; the rows for the range are chosen at each call.
-template <PixelLayout kLayout, ChromaIdc kIdc, RowSet kSet>
-uint32_t Bound(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* out, uint16_t width,
-               uint16_t height, uint8_t fullRange, int32_t stride) noexcept {
-  return BoundPlanes<kLayout, kIdc, kSet>(PlanesFromLumaStride(y, u, v, stride, kIdc == CHROMA_444),
-                                         out, width, height, fullRange);
-}
-
 template <ChromaIdc kIdc, RowSet kSet>
 void BindConverters(ConvertTable* t) {
-  t->convBgr24 = Bound<LAYOUT_BGR24, kIdc, kSet>;
-  t->convRgb24 = Bound<LAYOUT_RGB24, kIdc, kSet>;
-  t->convRgba = Bound<LAYOUT_RGBA, kIdc, kSet>;
-  t->convBgra = Bound<LAYOUT_BGRA, kIdc, kSet>;
-  t->planesBgr24 = BoundPlanes<LAYOUT_BGR24, kIdc, kSet>;
-  t->planesRgb24 = BoundPlanes<LAYOUT_RGB24, kIdc, kSet>;
-  t->planesRgba = BoundPlanes<LAYOUT_RGBA, kIdc, kSet>;
-  t->planesBgra = BoundPlanes<LAYOUT_BGRA, kIdc, kSet>;
+  t->convBgr24 = BoundPlanes<LAYOUT_BGR24, kIdc, kSet>;
+  t->convRgb24 = BoundPlanes<LAYOUT_RGB24, kIdc, kSet>;
+  t->convRgba = BoundPlanes<LAYOUT_RGBA, kIdc, kSet>;
+  t->convBgra = BoundPlanes<LAYOUT_BGRA, kIdc, kSet>;
 }
 
 template <ChromaIdc kIdc>
@@ -59,21 +46,20 @@ void BindConverters(RowSet set, ConvertTable* t) {
 
 }  // namespace
 
-ConvertTable SelectConvertTable(int32_t chroma444, const CpuFeatures& features) noexcept {
+ConvertTable ConvertTableForRowSet(int32_t chroma444, RowSet set) noexcept {
   ConvertTable t{};
-  const RowSet set = BestRowSet(features);
   if (chroma444) {
     BindConverters<CHROMA_444>(set, &t);
-    t.writeAlpha = WriteAlpha444;
   } else {
     BindConverters<CHROMA_420>(set, &t);
-    t.writeAlpha = WriteAlpha420;
   }
-  t.premultiply = PremultiplyAlpha;
-  t.mergeAlpha = MergeAlpha;
-  assert(t.convBgr24 && t.convRgb24 && t.convRgba && t.convBgra && t.writeAlpha && t.premultiply);
-  assert(t.planesBgr24 && t.planesRgb24 && t.planesRgba && t.planesBgra && t.mergeAlpha);
+  t.writeAlpha = MergeAlpha;
+  assert(t.convBgr24 && t.convRgb24 && t.convRgba && t.convBgra && t.writeAlpha);
   return t;
+}
+
+ConvertTable SelectConvertTable(int32_t chroma444, const CpuFeatures& features) noexcept {
+  return ConvertTableForRowSet(chroma444, BestRowSet(features));
 }
 
 ConvertTable ConvertTableForProcessor(int32_t chroma444) noexcept {

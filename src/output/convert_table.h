@@ -5,17 +5,20 @@
 
 #include <cstdint>
 
+#include "cpu/cpu_features.h"
+#include "output/conversion_rows.h"
 #include "output/convert_routines.h"
-#include "output/cpu_features.h"
 
 namespace vellum {
 
-// The table for a picture layout (chroma444 non-zero: 4:4:4, else 4:2:0) on
-// a processor with `features`: the portable converters bound to the layout,
-// its alpha writer and PremultiplyAlpha; then the converters over the rows
-// of BestRowSet(features) (SSE2 rows when features.sse2 is set, AVX2 rows
-// when the processor and system also report AVX2, in builds that have them)
-// in the four converter slots. No slot is null.
+// The table for a picture layout (chroma444 non-zero: 4:4:4, else 4:2:0)
+// whose four converters run the picture loop over the rows of `set`, with
+// MergeAlpha as the alpha writer. No slot is null.
+[[nodiscard]] ConvertTable ConvertTableForRowSet(int32_t chroma444, RowSet set) noexcept;
+
+// The table for a picture layout on a processor with `features`: the one of
+// BestRowSet(features) (SSE2 rows when features.sse2 is set, AVX2 rows when
+// the processor and system also report AVX2, in builds that have them).
 [[nodiscard]] ConvertTable SelectConvertTable(int32_t chroma444,
                                               const CpuFeatures& features) noexcept;
 

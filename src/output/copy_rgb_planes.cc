@@ -8,8 +8,8 @@
 
 namespace vellum {
 
-uint32_t CopyRgbPlanesStrided(const PicturePlanes& planes, uint8_t* out, uint16_t width,
-                              uint16_t height, int32_t withAlpha, int32_t reversed) noexcept {
+uint32_t CopyRgbPlanes(const PicturePlanes& planes, uint8_t* out, uint16_t width, uint16_t height,
+                       int32_t withAlpha, int32_t reversed) noexcept {
   if (!planes.y || !planes.u || !planes.v || !out || width == 0 || height == 0 ||
       planes.strideY < width || planes.strideU < width || planes.strideV < width) {
     return CONV_INVALID;
@@ -33,13 +33,6 @@ uint32_t CopyRgbPlanesStrided(const PicturePlanes& planes, uint8_t* out, uint16_
     }
   }
   return CONV_DONE;
-}
-
-uint32_t CopyRgbPlanes(const uint8_t* p0, const uint8_t* p1, const uint8_t* p2, uint8_t* out,
-                       uint16_t width, uint16_t height, int32_t withAlpha, int32_t reversed,
-                       int32_t stride) noexcept {
-  return CopyRgbPlanesStrided({p0, p1, p2, stride, stride, stride}, out, width, height, withAlpha,
-                              reversed);
 }
 
 }  // namespace vellum

@@ -9,21 +9,14 @@
 
 namespace vellum {
 
-// Interleaves width x height samples of the full-size planes p0, p1, p2
-// (rows `stride` bytes apart, stride at least width) into packed pixels at
-// out: bytes 0, 1, 2 := p0, p1, p2, or p2, p1, p0 when `reversed` is
-// non-zero; 4 bytes per pixel with byte 3 := 255 when `withAlpha` is
-// non-zero, else 3. CONV_INVALID, nothing written, for a null pointer, a zero
-// size or a too small stride; else CONV_DONE.
-[[nodiscard]] uint32_t CopyRgbPlanes(const uint8_t* p0, const uint8_t* p1, const uint8_t* p2,
-                                     uint8_t* out, uint16_t width, uint16_t height,
-                                     int32_t withAlpha, int32_t reversed, int32_t stride) noexcept;
-
-// CopyRgbPlanes over planes that each have their own stride (every stride at
-// least width).
-[[nodiscard]] uint32_t CopyRgbPlanesStrided(const PicturePlanes& planes, uint8_t* out,
-                                            uint16_t width, uint16_t height, int32_t withAlpha,
-                                            int32_t reversed) noexcept;
+// Interleaves width x height samples of the full-size planes y, u, v (each
+// at its own stride, every stride at least width) into packed pixels at out:
+// bytes 0, 1, 2 := y, u, v, or v, u, y when `reversed` is non-zero; 4 bytes
+// per pixel with byte 3 := 255 when `withAlpha` is non-zero, else 3.
+// CONV_INVALID, nothing written, for a null pointer, a zero size or a too
+// small stride; else CONV_DONE.
+[[nodiscard]] uint32_t CopyRgbPlanes(const PicturePlanes& planes, uint8_t* out, uint16_t width,
+                                     uint16_t height, int32_t withAlpha, int32_t reversed) noexcept;
 
 }  // namespace vellum
 

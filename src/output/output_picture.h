@@ -8,12 +8,34 @@
 
 #include "base/plane_picture.h"
 #include "base/result_code.h"
-#include "output/output_target.h"
+#include "output/convert_routines.h"
 
 namespace vellum {
 
+// OutputTarget: what the output stage writes a picture into and how. The
+// caller's request of the current decode, the header facts that shape the
+// picture, the conversion routines chosen at set-up and whether the picture
+// at hand is the alpha-plane picture.
+struct OutputTarget {
+  // The request of the current decode.
+  int32_t outWidth;
+  int32_t outHeight;
+  int32_t outFormat;   // OutputFormat; 1 at creation
+  uint8_t* outPixels;  // caller's buffer during one decode call
+  // Header facts.
+  int32_t codedWidth;   // image width from the header
+  int32_t codedHeight;  // image height from the header
+  int32_t chroma444;    // header flag bit 7
+  int32_t rgbPlanes;    // header flag bit 8
+  int32_t fullRange;    // header flag bit 9
+  ConvertTable convertTable;
+  // 1 while the picture being written is an alpha-plane picture: it fills
+  // the alpha bytes of the 4-byte formats and leaves other formats alone.
+  int32_t alphaPicture;
+};
+
 // Writes the decoded picture `source` (4:2:0 with even sizes, or 4:4:4;
-// source.is444 is target.chroma444, as the delivery checks make it; each
+// source.is444 is target.chroma444, as AcceptPicture makes it; each
 // plane read at its own stride, never copied first) to dest in target.outFormat at
 // target.outWidth x target.outHeight, scaling the whole picture first when the
 // request differs from the header's size. The alpha-plane picture of an

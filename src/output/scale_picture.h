@@ -1,5 +1,6 @@
 // Copyright (c) 2026, the vellumDecoder developers. BSD 2-Clause licence.
-// Scaling of a decoded YUV picture into a ScratchPicture with the box filter.
+// Scaling of a decoded YUV picture with the box filter: into a ScratchPicture
+// for packed output, straight into the caller's buffer for planar output.
 #ifndef VELLUM_OUTPUT_SCALE_PICTURE_H_
 #define VELLUM_OUTPUT_SCALE_PICTURE_H_
 

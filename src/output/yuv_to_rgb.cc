@@ -72,13 +72,6 @@ PixelRow* PortableRowOf(bool fullRange) {
   return fullRange ? PortableRow<kL, true> : PortableRow<kL, false>;
 }
 
-uint32_t PortableConvert(PixelLayout layout, int32_t chromaIdc, const uint8_t* y, const uint8_t* u,
-                         const uint8_t* v, uint8_t* out, uint16_t width, uint16_t height,
-                         uint8_t fullRange, int32_t stride) {
-  return ConvertWithRowSet(RowSet::kPortable, layout, chromaIdc, y, u, v, out, width, height,
-                           fullRange, stride);
-}
-
 }  // namespace
 
 void FillPortableRows(PixelLayout layout, bool fullRange, ConversionRows* rows) noexcept {
@@ -117,30 +110,6 @@ uint32_t YuvRowToRgba(uint16_t count, uint8_t* out, const uint8_t* y, const uint
 uint32_t YuvRowToBgra(uint16_t count, uint8_t* out, const uint8_t* y, const uint8_t* u,
                       const uint8_t* v, uint8_t fullRange) noexcept {
   return ConvertRow<kBgra>(count, out, y, u, v, fullRange);
-}
-
-uint32_t YuvToRgb24(int32_t chromaIdc, const uint8_t* y, const uint8_t* u, const uint8_t* v,
-                    uint8_t* out, uint16_t width, uint16_t height, uint8_t fullRange,
-                    int32_t stride) noexcept {
-  return PortableConvert(LAYOUT_RGB24, chromaIdc, y, u, v, out, width, height, fullRange, stride);
-}
-
-uint32_t YuvToBgr24(int32_t chromaIdc, const uint8_t* y, const uint8_t* u, const uint8_t* v,
-                    uint8_t* out, uint16_t width, uint16_t height, uint8_t fullRange,
-                    int32_t stride) noexcept {
-  return PortableConvert(LAYOUT_BGR24, chromaIdc, y, u, v, out, width, height, fullRange, stride);
-}
-
-uint32_t YuvToRgba(int32_t chromaIdc, const uint8_t* y, const uint8_t* u, const uint8_t* v,
-                   uint8_t* out, uint16_t width, uint16_t height, uint8_t fullRange,
-                   int32_t stride) noexcept {
-  return PortableConvert(LAYOUT_RGBA, chromaIdc, y, u, v, out, width, height, fullRange, stride);
-}
-
-uint32_t YuvToBgra(int32_t chromaIdc, const uint8_t* y, const uint8_t* u, const uint8_t* v,
-                   uint8_t* out, uint16_t width, uint16_t height, uint8_t fullRange,
-                   int32_t stride) noexcept {
-  return PortableConvert(LAYOUT_BGRA, chromaIdc, y, u, v, out, width, height, fullRange, stride);
 }
 
 }  // namespace vellum

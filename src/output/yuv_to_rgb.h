@@ -1,6 +1,5 @@
 // Copyright (c) 2026, the vellumDecoder developers. BSD 2-Clause licence.
-// Portable YUV to packed RGB conversion: the per-row converters and the four
-// picture converters built on them.
+// Portable YUV to packed RGB conversion: the per-row converters.
 #ifndef VELLUM_OUTPUT_YUV_TO_RGB_H_
 #define VELLUM_OUTPUT_YUV_TO_RGB_H_
 
@@ -32,20 +31,6 @@ using RowConverter = uint32_t(uint16_t count, uint8_t* out, const uint8_t* y, co
 [[nodiscard]] RowConverter YuvRowToBgr24;  // B G R
 [[nodiscard]] RowConverter YuvRowToRgba;   // R G B 255
 [[nodiscard]] RowConverter YuvRowToBgra;   // B G R 255
-
-// A picture converter with its chroma layout as first argument (CHROMA_420
-// or CHROMA_444); the rest as ConvertRoutine. CONV_INVALID, with nothing
-// written, for a null pointer, a zero size, an unknown chromaIdc, a stride
-// below the layout's minimum or no memory for the 4:2:0 chroma row buffers;
-// otherwise CONV_DONE.
-using YuvConverter = uint32_t(int32_t chromaIdc, const uint8_t* y, const uint8_t* u,
-                              const uint8_t* v, uint8_t* out, uint16_t width, uint16_t height,
-                              uint8_t fullRange, int32_t stride) noexcept;
-
-[[nodiscard]] YuvConverter YuvToRgb24;
-[[nodiscard]] YuvConverter YuvToBgr24;
-[[nodiscard]] YuvConverter YuvToRgba;
-[[nodiscard]] YuvConverter YuvToBgra;
 
 }  // namespace vellum
 

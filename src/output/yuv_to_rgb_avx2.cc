@@ -290,32 +290,4 @@ void OverwriteWithAvx2Rows(PixelLayout layout, bool fullRange, ConversionRows* r
   rows->upsample = UpsampleRowPairAvx2;
 }
 
-uint32_t YuvToRgb24Avx2(int32_t chromaIdc, const uint8_t* y, const uint8_t* u, const uint8_t* v,
-                        uint8_t* out, uint16_t width, uint16_t height, uint8_t fullRange,
-                        int32_t stride) noexcept {
-  return ConvertWithRowSet(RowSet::kAvx2, LAYOUT_RGB24, chromaIdc, y, u, v, out, width, height,
-                           fullRange, stride);
-}
-
-uint32_t YuvToBgr24Avx2(int32_t chromaIdc, const uint8_t* y, const uint8_t* u, const uint8_t* v,
-                        uint8_t* out, uint16_t width, uint16_t height, uint8_t fullRange,
-                        int32_t stride) noexcept {
-  return ConvertWithRowSet(RowSet::kAvx2, LAYOUT_BGR24, chromaIdc, y, u, v, out, width, height,
-                           fullRange, stride);
-}
-
-uint32_t YuvToRgbaAvx2(int32_t chromaIdc, const uint8_t* y, const uint8_t* u, const uint8_t* v,
-                       uint8_t* out, uint16_t width, uint16_t height, uint8_t fullRange,
-                       int32_t stride) noexcept {
-  return ConvertWithRowSet(RowSet::kAvx2, LAYOUT_RGBA, chromaIdc, y, u, v, out, width, height,
-                           fullRange, stride);
-}
-
-uint32_t YuvToBgraAvx2(int32_t chromaIdc, const uint8_t* y, const uint8_t* u, const uint8_t* v,
-                       uint8_t* out, uint16_t width, uint16_t height, uint8_t fullRange,
-                       int32_t stride) noexcept {
-  return ConvertWithRowSet(RowSet::kAvx2, LAYOUT_BGRA, chromaIdc, y, u, v, out, width, height,
-                           fullRange, stride);
-}
-
 }  // namespace vellum

@@ -1,7 +1,10 @@
 // Copyright (c) 2026, the vellumDecoder developers. BSD 2-Clause licence.
-// AVX2 YUV to RGB conversion: 32-pixel vector rows and the picture
-// converters built on them. Defined only when VELLUM_HAVE_AVX2 is 1; call
-// them only on a processor and system that report AVX2 (BestRowSet).
+// AVX2 YUV to RGB conversion: 32-pixel vector rows. Defined only when
+// VELLUM_HAVE_AVX2 is 1; call them only on a processor and system that
+// report AVX2 (BestRowSet). A conversion over the AVX2 row set gives the SSE2
+// row set's bytes: the pixels up to the last multiple of 16 of each row go
+// through the AVX2 row, a remaining step of eight through the SSE2 row, the
+// last width % 8 pixels through the portable row converter.
 #ifndef VELLUM_OUTPUT_YUV_TO_RGB_AVX2_H_
 #define VELLUM_OUTPUT_YUV_TO_RGB_AVX2_H_
 
@@ -25,16 +28,6 @@ VectorRow RgbaRowVideoAvx2;
 VectorRow RgbaRowFullAvx2;
 VectorRow BgraRowVideoAvx2;
 VectorRow BgraRowFullAvx2;
-
-// Same arguments, checks and bytes as the SSE2 converters of the same
-// layout: the pixels up to the last multiple of 16 of each row through the
-// AVX2 row, a remaining step of eight through the SSE2 row, the last
-// width % 8 pixels through the portable row converter, as the SSE2
-// converters split them.
-[[nodiscard]] YuvConverter YuvToRgb24Avx2;
-[[nodiscard]] YuvConverter YuvToBgr24Avx2;
-[[nodiscard]] YuvConverter YuvToRgbaAvx2;
-[[nodiscard]] YuvConverter YuvToBgraAvx2;
 
 }  // namespace vellum
 

@@ -1,7 +1,9 @@
 // Copyright (c) 2026, the vellumDecoder developers. BSD 2-Clause licence.
-// SSE2 YUV to RGB conversion: eight-pixel vector rows and the picture
-// converters built on them. Defined only when VELLUM_HAVE_SSE2 is 1; call
-// them only on a processor that reports SSE2.
+// SSE2 YUV to RGB conversion: eight-pixel vector rows. Defined only when
+// VELLUM_HAVE_SSE2 is 1; call them only on a processor that reports SSE2. A
+// conversion over the SSE2 row set sends whole steps of eight pixels through
+// the vector row and the last width % 8 pixels of each row through the
+// portable row converter.
 #ifndef VELLUM_OUTPUT_YUV_TO_RGB_SSE2_H_
 #define VELLUM_OUTPUT_YUV_TO_RGB_SSE2_H_
 
@@ -28,14 +30,6 @@ VectorRow RgbaRowVideoSse2;
 VectorRow RgbaRowFullSse2;
 VectorRow BgraRowVideoSse2;
 VectorRow BgraRowFullSse2;
-
-// Same arguments, checks and results as the portable converters of the same
-// layout; whole steps of eight pixels go through the vector row, the last
-// width % 8 pixels of each row through the portable row converter.
-[[nodiscard]] YuvConverter YuvToRgb24Sse2;
-[[nodiscard]] YuvConverter YuvToBgr24Sse2;
-[[nodiscard]] YuvConverter YuvToRgbaSse2;
-[[nodiscard]] YuvConverter YuvToBgraSse2;
 
 }  // namespace vellum
 

@@ -7,11 +7,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/processor_override.h"
-
 namespace vellum::platform {
 
 struct OsProcessorKey;
+struct ProcessorFacts;
 
 // True when CPUID leaf 0 executes on this processor without faulting; always false on targets
 // other than x86.
@@ -22,8 +21,9 @@ struct OsProcessorKey;
 [[nodiscard]] uint32_t LogicalProcessorCount() noexcept;
 
 // A read-only view of the description of the first processor, the stand-in for its registry
-// key. Values are read as stored and not checked for plausibility. A test override
-// (ScopedProcessorOverride) in force at Open answers instead of the system.
+// key. Values are read as stored and not checked for plausibility. In test builds a
+// processor override (platform/processor_override.h) in force at Open answers instead of
+// the system; it must outlive the open key.
 class ProcessorKey {
  public:
   ProcessorKey() noexcept = default;
@@ -45,8 +45,8 @@ class ProcessorKey {
   [[nodiscard]] size_t QueryName(char16_t* out, size_t capacity) const noexcept;
 
  private:
-  bool overridden_ = false;
-  ProcessorFacts facts_;
+  // The test override answering instead of the system; never set in the shipped library.
+  const ProcessorFacts* overridden_ = nullptr;
   OsProcessorKey* os_ = nullptr;
 };
 

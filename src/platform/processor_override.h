@@ -1,10 +1,15 @@
 // Copyright (c) 2026, the vellumDecoder developers. BSD 2-Clause licence.
-// Test hook that replaces the operating system's processor facts on the calling thread.
+// Test hook that replaces the operating system's processor facts on the calling thread,
+// compiled into the test and fuzz builds only.
 #ifndef VELLUM_PLATFORM_PROCESSOR_OVERRIDE_H_
 #define VELLUM_PLATFORM_PROCESSOR_OVERRIDE_H_
 
 #include <cstdint>
 #include <optional>
+
+#ifndef VELLUM_TEST_HOOKS
+#error "the processor override exists in test builds only"
+#endif
 
 namespace vellum::platform {
 

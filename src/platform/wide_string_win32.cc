@@ -13,7 +13,10 @@ namespace vellum::platform {
 static_assert(sizeof(OLECHAR) == sizeof(char16_t));
 
 char16_t* AllocWideString(const char16_t* text) noexcept {
-  if (!text || !base::AllocationPermitted()) return nullptr;
+  if (!text) return nullptr;
+#ifdef VELLUM_TEST_HOOKS
+  if (!base::AllocationPermitted()) return nullptr;
+#endif
   return reinterpret_cast<char16_t*>(SysAllocString(reinterpret_cast<const OLECHAR*>(text)));
 }
 

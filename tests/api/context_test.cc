@@ -2,6 +2,7 @@
 // Context creation, codec set-up and teardown: what the codec is told, and
 // that every failure releases what was made so far.
 #include "context.h"
+#include "base/allocation_failure.h"
 
 #include <gtest/gtest.h>
 
@@ -107,8 +108,6 @@ TEST(ContextSetUp, SizesTheCodecBufferFromTheHeader) {
     EXPECT_EQ(ctx.outFormat, OUT_RGB24);
     EXPECT_EQ(ctx.outPixels, nullptr);
     EXPECT_NE(ctx.convertTable.convRgba, nullptr);
-    EXPECT_NE(ctx.convertTable.planesRgba, nullptr);
-    EXPECT_NE(ctx.convertTable.mergeAlpha, nullptr);
     DestroyContext(base::New<DecodeContext>(ctx));
     EXPECT_EQ(g_watch.closed, 1);
     EXPECT_EQ(g_watch.destroyed, 1);

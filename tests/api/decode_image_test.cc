@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "api/decode_context.h"
+#include "output/table_converters.h"
 #include "output/yuv_to_rgb.h"
 #include "reference/reference_decoder.h"
 #include "support/container_writer.h"
@@ -54,8 +55,8 @@ TEST(DecodeImage, OddSizedStillGivesEvenPlanesAndCroppedPixels) {
   ByteVector rgb;
   ASSERT_EQ(dec.Decode(0, 101, 75, VELLUM_OUT_RGB24, 101 * 75 * 3 + 16, &rgb), VELLUM_OK);
   ByteVector expected(101 * 75 * 3);
-  ASSERT_EQ(YuvToRgb24(CHROMA_420, ref.planes[0].data(), ref.planes[1].data(), ref.planes[2].data(),
-                       expected.data(), 101, 75, 0, 102),
+  ASSERT_EQ(test::YuvToRgb24(CHROMA_420, ref.planes[0].data(), ref.planes[1].data(),
+                             ref.planes[2].data(), expected.data(), 101, 75, 0, 102),
             CONV_DONE);
   EXPECT_TRUE(std::equal(expected.begin(), expected.end(), rgb.begin()));
   for (size_t i = expected.size(); i < rgb.size(); ++i) ASSERT_EQ(rgb[i], 0xEE) << "past the end";
@@ -72,8 +73,8 @@ TEST(DecodeImage, PictureLargerThanTheHeaderGivesItsTopLeftPart) {
   // The expected pixels: the reference planes read at their own stride
   // (the edge columns are interpolated as for a 98-wide picture).
   ByteVector expected(98 * 74 * 4);
-  ASSERT_EQ(YuvToRgba(CHROMA_420, ref.planes[0].data(), ref.planes[1].data(), ref.planes[2].data(),
-                      expected.data(), 98, 74, 0, 102),
+  ASSERT_EQ(test::YuvToRgba(CHROMA_420, ref.planes[0].data(), ref.planes[1].data(),
+                            ref.planes[2].data(), expected.data(), 98, 74, 0, 102),
             CONV_DONE);
   ByteVector rgba;
   ASSERT_EQ(dec.Decode(0, 98, 74, VELLUM_OUT_RGBA, 98 * 74 * 4, &rgba), VELLUM_OK);
@@ -160,8 +161,8 @@ TEST(DecodeImage, AlphaPlaneFillsTheAlphaBytes) {
   ASSERT_NE(dec.handle(), nullptr);
 
   ByteVector rgb(102 * 76 * 3);
-  ASSERT_EQ(YuvToRgb24(CHROMA_420, colourRef.planes[0].data(), colourRef.planes[1].data(),
-                       colourRef.planes[2].data(), rgb.data(), 102, 76, 0, 102),
+  ASSERT_EQ(test::YuvToRgb24(CHROMA_420, colourRef.planes[0].data(), colourRef.planes[1].data(),
+                             colourRef.planes[2].data(), rgb.data(), 102, 76, 0, 102),
             CONV_DONE);
 
   ByteVector rgba;
@@ -322,8 +323,8 @@ TEST(DecodeImage, ParameterSetsBeyondTheKeptCopyAreNotedNotCopied) {
   ByteVector paramSets[3];  // VPS, SPS, PPS
   std::vector<ByteVector> slices;
   for (size_t i = 0, start = SIZE_MAX; i <= stream.size(); ++i) {
-    const bool code = i + 3 <= stream.size() && stream[i] == 0 && stream[i + 1] == 0 &&
-                      stream[i + 2] == 1;
+    const bool code =
+        i + 3 <= stream.size() && stream[i] == 0 && stream[i + 1] == 0 && stream[i + 2] == 1;
     if (!code && i < stream.size()) continue;
     if (start != SIZE_MAX) {
       size_t end = i;

@@ -26,17 +26,13 @@ class ProcessorFactsEnvironment : public ::testing::Environment {
   std::unique_ptr<platform::ScopedProcessorOverride> override_;
 };
 
-// `got` holds the converters of `want`: the designed slots and those the
-// output stage calls.
+// `got` holds the routines of `want`, slot by slot.
 inline void ExpectSameConverters(const ConvertTable& got, const ConvertTable& want) {
   EXPECT_EQ(got.convBgr24, want.convBgr24);
   EXPECT_EQ(got.convRgb24, want.convRgb24);
   EXPECT_EQ(got.convRgba, want.convRgba);
   EXPECT_EQ(got.convBgra, want.convBgra);
-  EXPECT_EQ(got.planesBgr24, want.planesBgr24);
-  EXPECT_EQ(got.planesRgb24, want.planesRgb24);
-  EXPECT_EQ(got.planesRgba, want.planesRgba);
-  EXPECT_EQ(got.planesBgra, want.planesBgra);
+  EXPECT_EQ(got.writeAlpha, want.writeAlpha);
 }
 
 }  // namespace vellum::test

@@ -5,10 +5,10 @@
 // processor with AVX2.
 #include <gtest/gtest.h>
 
-#include "processor_environment.h"
+#include "cpu/cpu_features.h"
 #include "output/conversion_rows.h"
 #include "output/convert_table.h"
-#include "output/cpu_features.h"
+#include "processor_environment.h"
 
 namespace vellum {
 namespace {

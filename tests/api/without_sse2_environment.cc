@@ -4,9 +4,9 @@
 // SSE2 and every decoder picks the portable converters.
 #include <gtest/gtest.h>
 
-#include "processor_environment.h"
+#include "cpu/cpu_features.h"
 #include "output/convert_table.h"
-#include "output/cpu_features.h"
+#include "processor_environment.h"
 
 namespace vellum {
 namespace {

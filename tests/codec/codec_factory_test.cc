@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "base/allocation_failure.h"
 #include "base/allocator.h"
 #include "codec/codec_test_support.h"
 #include "vellum/vellumCodec.h"

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "base/allocation_failure.h"
 #include "base/allocator.h"
 #include "codec/codec_test_support.h"
 #include "codec/hevc_handle.h"

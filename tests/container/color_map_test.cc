@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/allocation_failure.h"
 #include "base/allocator.h"
 #include "container/color_map.h"
 #include "reader_test_util.h"

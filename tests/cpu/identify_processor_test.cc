@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "base/allocation_failure.h"
 #include "base/allocator.h"
 #include "platform/processor_override.h"
 #include "platform/wide_string.h"

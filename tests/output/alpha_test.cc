@@ -1,6 +1,6 @@
 // Copyright (c) 2026, the vellumDecoder developers. BSD 2-Clause licence.
-// Tests of the alpha-plane writers, the premultiplier and the RGB-plane
-// packer.
+// Tests of the alpha-plane writer, straight and premultiplying, and of the
+// RGB-plane packer.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -22,8 +22,9 @@ struct PremultiplyCase {
   uint8_t c, a, expected;
 };
 
-// Hand-worked values; alpha 255 leaves the pixel alone.
-TEST(PremultiplyAlpha, HandWorkedValues) {
+// Premultiplying alpha writer: hand-worked values; alpha 255 leaves the
+// pixel alone.
+TEST(MergeAlpha, PremultipliesHandWorkedValues) {
   const PremultiplyCase cases[] = {
       {200, 128, 100}, {255, 254, 253}, {255, 1, 0}, {0, 0, 0}, {255, 0, 0}, {77, 255, 77},
   };
@@ -32,13 +33,14 @@ TEST(PremultiplyAlpha, HandWorkedValues) {
     GuardedBytes px(4);
     uint8_t* p = px.data();
     p[0] = p[1] = p[2] = c.c;
-    p[3] = c.a;
-    EXPECT_EQ(PremultiplyAlpha(p, 1, 1), CONV_DONE);
+    p[3] = 0x5A;
+    EXPECT_EQ(MergeAlpha(&c.a, 1, p, 1, 1, true), CONV_DONE);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(p[i], c.expected);
     EXPECT_EQ(p[3], c.a);
     EXPECT_TRUE(px.GuardsIntact());
   }
-  EXPECT_EQ(PremultiplyAlpha(nullptr, 1, 1), CONV_NO_BUFFER);
+  const uint8_t a = 1;
+  EXPECT_EQ(MergeAlpha(&a, 1, nullptr, 1, 1, true), CONV_INVALID);
 }
 
 // All 65,536 (value, alpha) pairs in one 256 x 256 picture, each colour byte
@@ -46,19 +48,21 @@ TEST(PremultiplyAlpha, HandWorkedValues) {
 // the result is x rounded down, except one lower where x is a non-zero
 // integer (the multiplier 257 / 65536 lies just below 1 / 255), so it always
 // lies in [x - 1, x].
-TEST(PremultiplyAlpha, AllValueAlphaPairs) {
+TEST(MergeAlpha, PremultipliesAllValueAlphaPairs) {
   constexpr int kN = 256 * 256;
   GuardedBytes buf(kN * 4);
+  ExactBytes alpha(kN);
   uint8_t* p = buf.data();
   auto colour = [](int c, int k) { return (c + 85 * k) & 255; };
   for (int a = 0; a < 256; ++a) {
     for (int c = 0; c < 256; ++c) {
       uint8_t* px = p + (a * 256 + c) * 4;
       for (int k = 0; k < 3; ++k) px[k] = static_cast<uint8_t>(colour(c, k));
-      px[3] = static_cast<uint8_t>(a);
+      px[3] = 0;
+      alpha[a * 256 + c] = static_cast<uint8_t>(a);
     }
   }
-  ASSERT_EQ(PremultiplyAlpha(p, 256, 256), CONV_DONE);
+  ASSERT_EQ(MergeAlpha(alpha.data(), 256, p, 256, 256, true), CONV_DONE);
   ASSERT_TRUE(buf.GuardsIntact());
   for (int a = 0; a < 256; ++a) {
     for (int c = 0; c < 256; ++c) {
@@ -84,29 +88,25 @@ TEST(PremultiplyAlpha, AllValueAlphaPairs) {
 
 struct AlphaCase {
   const char* name;
-  AlphaRoutine* write;
   uint16_t width, height;
   int32_t stride;
   bool accepted;
 };
 
 // Byte 3 takes the alpha sample at the given stride; colour bytes stay; a
-// stride below the layout's minimum luma row is refused.
-TEST(WriteAlpha, HonoursStrideAndKeepsColourBytes) {
+// stride below the width is refused.
+TEST(MergeAlpha, HonoursStrideAndKeepsColourBytes) {
   const AlphaCase cases[] = {
-      {"420 width 5 stride 6", WriteAlpha420, 5, 3, 6, true},
-      {"444 width 5 stride 5", WriteAlpha444, 5, 3, 5, true},
-      {"444 width 5 stride 8", WriteAlpha444, 5, 3, 8, true},
-      {"420 width 5 stride 5", WriteAlpha420, 5, 3, 5, false},
-      {"444 width 5 stride 4", WriteAlpha444, 5, 3, 4, false},
-      {"420 width 1 stride 2", WriteAlpha420, 1, 1, 2, true},
+      {"width 5 stride 6", 5, 3, 6, true}, {"width 5 stride 5", 5, 3, 5, true},
+      {"width 5 stride 8", 5, 3, 8, true}, {"width 5 stride 4", 5, 3, 4, false},
+      {"width 1 stride 2", 1, 1, 2, true},
   };
   for (const AlphaCase& c : cases) {
     SCOPED_TRACE(c.name);
     ExactBytes a(static_cast<size_t>(c.stride) * (c.height - 1) + c.width);
     for (size_t i = 0; i < a.size(); ++i) a[i] = static_cast<uint8_t>(i * 11 + 1);
     GuardedBytes out(size_t{c.width} * c.height * 4, 0x40);
-    const uint32_t r = c.write(a.data(), nullptr, nullptr, out.data(), c.width, c.height, c.stride);
+    const uint32_t r = MergeAlpha(a.data(), c.stride, out.data(), c.width, c.height, false);
     EXPECT_TRUE(out.GuardsIntact());
     if (!c.accepted) {
       EXPECT_EQ(r, CONV_INVALID);
@@ -126,18 +126,18 @@ TEST(WriteAlpha, HonoursStrideAndKeepsColourBytes) {
   }
   uint8_t px[4] = {};
   ExactBytes a(8);
-  for (AlphaRoutine* write : {WriteAlpha420, WriteAlpha444}) {
-    EXPECT_EQ(write(nullptr, nullptr, nullptr, px, 1, 1, 2), CONV_INVALID);
-    EXPECT_EQ(write(a.data(), nullptr, nullptr, nullptr, 1, 1, 2), CONV_INVALID);
-    EXPECT_EQ(write(a.data(), nullptr, nullptr, px, 0, 1, 2), CONV_INVALID);
-    EXPECT_EQ(write(a.data(), nullptr, nullptr, px, 1, 0, 2), CONV_INVALID);
+  for (bool premultiply : {false, true}) {
+    EXPECT_EQ(MergeAlpha(nullptr, 2, px, 1, 1, premultiply), CONV_INVALID);
+    EXPECT_EQ(MergeAlpha(a.data(), 2, nullptr, 1, 1, premultiply), CONV_INVALID);
+    EXPECT_EQ(MergeAlpha(a.data(), 2, px, 0, 1, premultiply), CONV_INVALID);
+    EXPECT_EQ(MergeAlpha(a.data(), 2, px, 1, 0, premultiply), CONV_INVALID);
   }
 }
 
-// The output stage's alpha merge writes what the alpha writer writes and,
-// premultiplying, what the premultiplier then makes of it: every alpha and
-// colour value, at a stride above the width.
-TEST(MergeAlpha, GivesTheBytesOfWriteThenPremultiply) {
+// Every alpha and colour value at a stride above the width: byte 3 := the
+// alpha sample and, premultiplying, each colour byte c := c a / 255 as
+// worked out above (alpha 255 leaves it), computed here pixel by pixel.
+TEST(MergeAlpha, WritesThenPremultipliesEveryPair) {
   constexpr uint16_t kW = 256, kH = 256;
   constexpr int32_t kStride = kW + 3;
   ExactBytes a(static_cast<size_t>(kStride) * (kH - 1) + kW);
@@ -153,9 +153,18 @@ TEST(MergeAlpha, GivesTheBytesOfWriteThenPremultiply) {
     GuardedBytes want(colour.size()), got(colour.size());
     std::memcpy(want.data(), colour.data(), colour.size());
     std::memcpy(got.data(), colour.data(), colour.size());
-    ASSERT_EQ(WriteAlpha444(a.data(), nullptr, nullptr, want.data(), kW, kH, kStride), CONV_DONE);
-    if (premultiply) {
-      ASSERT_EQ(PremultiplyAlpha(want.data(), kW, kH), CONV_DONE);
+    for (int row = 0; row < kH; ++row) {
+      for (int x = 0; x < kW; ++x) {
+        uint8_t* px = want.data() + (row * kW + x) * 4;
+        const int alpha = a[static_cast<size_t>(row) * kStride + x];
+        px[3] = static_cast<uint8_t>(alpha);
+        if (!premultiply || alpha == 255) continue;
+        for (int k = 0; k < 3; ++k) {
+          const int product = px[k] * alpha;
+          px[k] =
+              static_cast<uint8_t>(product / 255 - (product != 0 && product % 255 == 0 ? 1 : 0));
+        }
+      }
     }
     ASSERT_EQ(MergeAlpha(a.data(), kStride, got.data(), kW, kH, premultiply), CONV_DONE);
     EXPECT_EQ(got.bytes(), want.bytes());
@@ -186,8 +195,9 @@ TEST(CopyRgbPlanes, PacksEveryLayoutAtStride) {
     SCOPED_TRACE("withAlpha " + std::to_string(c.withAlpha) + " reversed " +
                  std::to_string(c.reversed));
     GuardedBytes out(kW * kH * c.bytes);
-    ASSERT_EQ(CopyRgbPlanes(planes[0].data(), planes[1].data(), planes[2].data(), out.data(), kW,
-                            kH, c.withAlpha, c.reversed, kStride),
+    ASSERT_EQ(CopyRgbPlanes(
+                  {planes[0].data(), planes[1].data(), planes[2].data(), kStride, kStride, kStride},
+                  out.data(), kW, kH, c.withAlpha, c.reversed),
               CONV_DONE);
     EXPECT_TRUE(out.GuardsIntact());
     for (int r = 0; r < kH; ++r) {
@@ -204,12 +214,13 @@ TEST(CopyRgbPlanes, PacksEveryLayoutAtStride) {
     }
   }
   GuardedBytes out(64);
-  EXPECT_EQ(CopyRgbPlanes(planes[0].data(), planes[1].data(), planes[2].data(), out.data(), kW, kH,
-                          0, 0, kW - 1),
+  EXPECT_EQ(CopyRgbPlanes(
+                {planes[0].data(), planes[1].data(), planes[2].data(), kStride, kW - 1, kStride},
+                out.data(), kW, kH, 0, 0),
             CONV_INVALID);
-  EXPECT_EQ(
-      CopyRgbPlanes(nullptr, planes[1].data(), planes[2].data(), out.data(), kW, kH, 0, 0, kStride),
-      CONV_INVALID);
+  EXPECT_EQ(CopyRgbPlanes({nullptr, planes[1].data(), planes[2].data(), kStride, kStride, kStride},
+                          out.data(), kW, kH, 0, 0),
+            CONV_INVALID);
   EXPECT_TRUE(out.AllEqual(0xEE));
 }
 

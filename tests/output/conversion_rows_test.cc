@@ -9,10 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "base/allocation_failure.h"
 #include "base/allocator.h"
+#include "cpu/cpu_features.h"
 #include "output/conversion_rows.h"
 #include "output/convert_picture.h"
-#include "output/cpu_features.h"
 #include "output/yuv_to_rgb.h"
 
 namespace vellum {
@@ -86,7 +87,9 @@ struct FaultCase {
 };
 
 // Test listings name the case, not the bytes of the record.
-void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FaultCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class ConvertFaultTest : public ::testing::TestWithParam<FaultCase> {};
 
@@ -97,8 +100,12 @@ TEST_P(ConvertFaultTest, ThePictureLoopSaysWhyItDidNotRun) {
   const std::vector<uint8_t> untouched = out;
   const ConversionRows rows = SelectRows(LAYOUT_RGBA, false, RowSet::kPortable);
   base::FailAllocationAfter(c.failAllocation);
-  const PicturePlanes source{c.nullPlane ? nullptr : planes.data(), planes.data() + 32,
-                             planes.data() + 64, c.strideY, c.strideUV, c.strideUV};
+  const PicturePlanes source{c.nullPlane ? nullptr : planes.data(),
+                             planes.data() + 32,
+                             planes.data() + 64,
+                             c.strideY,
+                             c.strideUV,
+                             c.strideUV};
   const ConvertFault fault =
       ConvertPicture(rows, LAYOUT_RGBA, c.chromaIdc, source, out.data(), c.width, 4);
   base::FailAllocationAfter(-1);

@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "cpu/cpu_features.h"
 #include "output/convert_routines.h"
-#include "output/cpu_features.h"
+#include "output/table_converters.h"
 #include "output/test_buffers.h"
 #include "output/upsample_chroma.h"
 #include "output/yuv_to_rgb.h"
@@ -26,24 +27,28 @@ using testing::GuardedBytes;
 
 struct ConverterCase {
   const char* name;
-  YuvConverter* convert;
+  test::PictureConverter* convert;
   int bytes;
   bool sse2;
 };
 
 const ConverterCase kConverters[] = {
-    {"YuvToRgb24", YuvToRgb24, 3, false},        {"YuvToBgr24", YuvToBgr24, 3, false},
-    {"YuvToRgba", YuvToRgba, 4, false},          {"YuvToBgra", YuvToBgra, 4, false},
+    {"YuvToRgb24", test::YuvToRgb24, 3, false},
+    {"YuvToBgr24", test::YuvToBgr24, 3, false},
+    {"YuvToRgba", test::YuvToRgba, 4, false},
+    {"YuvToBgra", test::YuvToBgra, 4, false},
 #if VELLUM_HAVE_SSE2
-    {"YuvToRgb24Sse2", YuvToRgb24Sse2, 3, true}, {"YuvToBgr24Sse2", YuvToBgr24Sse2, 3, true},
-    {"YuvToRgbaSse2", YuvToRgbaSse2, 4, true},   {"YuvToBgraSse2", YuvToBgraSse2, 4, true},
+    {"YuvToRgb24Sse2", test::YuvToRgb24Sse2, 3, true},
+    {"YuvToBgr24Sse2", test::YuvToBgr24Sse2, 3, true},
+    {"YuvToRgbaSse2", test::YuvToRgbaSse2, 4, true},
+    {"YuvToBgraSse2", test::YuvToBgraSse2, 4, true},
 #endif
 };
 
 // A random 4:2:0 picture at luma stride `stride`, each plane ending its own
 // allocation at an odd address (the last row of each holds only the samples
 // in use), and the same picture as three packed 4:4:4 planes of stride
-// width: the luma copied, the chroma by UpsampleChroma420.
+// width: the luma copied, the chroma by UpsampleChromaPlanes.
 struct Picture {
   Picture(int w, int h, int stride, std::mt19937* rng)
       : chromaStride(stride / 2),
@@ -60,8 +65,8 @@ struct Picture {
       std::memcpy(y444.data() + static_cast<size_t>(r) * w,
                   y.data() + static_cast<size_t>(r) * stride, w);
     }
-    UpsampleChroma420(static_cast<uint16_t>(w), static_cast<uint16_t>(h), u.data(), v.data(),
-                      u444.data(), v444.data(), chromaStride);
+    test::UpsampleChromaPlanes(static_cast<uint16_t>(w), static_cast<uint16_t>(h), u.data(),
+                               v.data(), u444.data(), v444.data(), chromaStride);
   }
   int chromaStride;
   ExactBytes y, u, v;

@@ -9,8 +9,10 @@
 #include <cstring>
 #include <string>
 
+#include "base/allocation_failure.h"
 #include "base/allocator.h"
 #include "output/convert_routines.h"
+#include "output/table_converters.h"
 #include "output/test_buffers.h"
 #include "output/yuv_to_rgb.h"
 
@@ -22,17 +24,17 @@ using testing::GuardedBytes;
 
 struct LayoutCase {
   const char* name;
-  YuvConverter* convert;
+  test::PictureConverter* convert;
   RowConverter* row;
   int red;  // byte index of red; blue is 2 - red
   int bytes;
 };
 
 const LayoutCase kLayouts[] = {
-    {"RGB24", YuvToRgb24, YuvRowToRgb24, 0, 3},
-    {"BGR24", YuvToBgr24, YuvRowToBgr24, 2, 3},
-    {"RGBA", YuvToRgba, YuvRowToRgba, 0, 4},
-    {"BGRA", YuvToBgra, YuvRowToBgra, 2, 4},
+    {"RGB24", test::YuvToRgb24, YuvRowToRgb24, 0, 3},
+    {"BGR24", test::YuvToBgr24, YuvRowToBgr24, 2, 3},
+    {"RGBA", test::YuvToRgba, YuvRowToRgba, 0, 4},
+    {"BGRA", test::YuvToBgra, YuvRowToBgra, 2, 4},
 };
 
 // Hand-worked values of the integer formula.
@@ -183,15 +185,16 @@ TEST(PortableConvert, Picture420ReadsLumaAtStrideAndChromaAtHalfOfIt) {
 }
 
 // A 4:4:4 picture wider than the conversion is read at its own stride.
-TEST(PortableConvert, Picture444ReadsAtGivenStride) {
+TEST(PortableConvert, ReadsAtGivenStride) {
   constexpr int kW = 5, kH = 3, kStride = 9;
   ExactBytes y(kStride * (kH - 1) + kW), u(y.size()), v(y.size());
   for (size_t i = 0; i < y.size(); ++i) y[i] = static_cast<uint8_t>(10 + i);
   std::memset(u.data(), 128, u.size());
   std::memset(v.data(), 128, v.size());
   GuardedBytes out(kW * kH * 3);
-  ASSERT_EQ(YuvToBgr24(CHROMA_444, y.data(), u.data(), v.data(), out.data(), kW, kH, 1, kStride),
-            CONV_DONE);
+  ASSERT_EQ(
+      test::YuvToBgr24(CHROMA_444, y.data(), u.data(), v.data(), out.data(), kW, kH, 1, kStride),
+      CONV_DONE);
   for (int r = 0; r < kH; ++r) {
     for (int x = 0; x < kW; ++x) {
       for (int c = 0; c < 3; ++c) EXPECT_EQ(out[(r * kW + x) * 3 + c], y[r * kStride + x]);

@@ -14,10 +14,12 @@
 
 #include "api/decode_context.h"
 #include "api/picture_callback.h"
+#include "base/allocation_failure.h"
 #include "base/allocator.h"
 #include "base/result_code.h"
 #include "codec/codec_object.h"
 #include "output/convert_table.h"
+#include "output/table_converters.h"
 #include "output/test_buffers.h"
 #include "output/yuv_to_rgb.h"
 
@@ -135,16 +137,16 @@ std::vector<uint8_t> CropPlanes(const uint8_t* y, const uint8_t* u, const uint8_
   return out;
 }
 
-YuvConverter* PortableFor(int32_t format) {
+test::PictureConverter* PortableFor(int32_t format) {
   switch (format) {
     case OUT_RGB24:
-      return YuvToRgb24;
+      return test::YuvToRgb24;
     case OUT_BGR24:
-      return YuvToBgr24;
+      return test::YuvToBgr24;
     case OUT_BGRA:
-      return YuvToBgra;
+      return test::YuvToBgra;
     default:
-      return YuvToRgba;
+      return test::YuvToRgba;
   }
 }
 
@@ -664,18 +666,18 @@ TEST(PictureSink, InPlacePlanesGiveTheBytesOfThePackedPicture) {
     colour.FillRandom(&rng);
     alpha.FillRandom(&rng);
     StridedPicture inPlaceColour(&colour, &rng), inPlaceAlpha(&alpha, &rng);
-    for (int32_t format : {OUT_YUV_PLANAR, OUT_RGB24, OUT_BGR24, OUT_RGBA, OUT_BGRA,
-                           OUT_RGBA_PREMULTIPLIED}) {
+    for (int32_t format :
+         {OUT_YUV_PLANAR, OUT_RGB24, OUT_BGR24, OUT_RGBA, OUT_BGRA, OUT_RGBA_PREMULTIPLIED}) {
       for (const auto& [outW, outH] : {std::pair{c.headerW, c.headerH}, std::pair{5, 3}}) {
         SCOPED_TRACE(std::string(c.name) + ", " + FormatName(format) + " at " +
                      std::to_string(outW) + "x" + std::to_string(outH));
         FakeCodec codec(c.picW, c.picH, c.is444 ? 1 : 0);
         const size_t bytes = OutputBytes(format, c.is444, outW, outH);
         GuardedBytes packed(bytes), inPlace(bytes);
-        DecodeContext a = MakeContext(&codec, c.headerW, c.headerH, c.is444, outW, outH, format,
-                                      packed.data());
-        DecodeContext b = MakeContext(&codec, c.headerW, c.headerH, c.is444, outW, outH, format,
-                                      inPlace.data());
+        DecodeContext a =
+            MakeContext(&codec, c.headerW, c.headerH, c.is444, outW, outH, format, packed.data());
+        DecodeContext b =
+            MakeContext(&codec, c.headerW, c.headerH, c.is444, outW, outH, format, inPlace.data());
         for (DecodeContext* ctx : {&a, &b}) {
           ctx->rgbPlanes = c.rgbPlanes;
           ctx->fullRange = 1;
@@ -719,9 +721,8 @@ TEST(PictureSink, RefusesWhatTheBufferPathRefuses) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     GuardedBytes out(OutputBytes(OUT_RGBA, false, c.headerW, c.headerH));
-    DecodeContext ctx =
-        MakeContext(nullptr, c.headerW, c.headerH, c.header444, c.headerW, c.headerH, OUT_RGBA,
-                    out.data());
+    DecodeContext ctx = MakeContext(nullptr, c.headerW, c.headerH, c.header444, c.headerW,
+                                    c.headerH, OUT_RGBA, out.data());
     PlanePicture picture = strided.picture;
     picture.width = c.width;
     picture.height = c.height;

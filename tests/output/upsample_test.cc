@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "output/table_converters.h"
 #include "output/test_buffers.h"
 #include "output/upsample_chroma.h"
 
@@ -43,7 +44,7 @@ const UpsampleCase kUpsampleCases[] = {
 
 // The hand-worked rows, with U and V given the same planes, at the exact
 // chroma row length and at a wider chroma stride.
-TEST(UpsampleChroma420, HandWorkedRows) {
+TEST(UpsampleChromaPlanes, HandWorkedRows) {
   for (const UpsampleCase& c : kUpsampleCases) {
     for (int pad : {0, 3}) {
       SCOPED_TRACE(std::string(c.name) + " pad " + std::to_string(pad));
@@ -55,7 +56,7 @@ TEST(UpsampleChroma420, HandWorkedRows) {
         for (int j = 0; j < cw; ++j) u[r * cs + j] = v[r * cs + j] = c.chroma[r][j];
       }
       ExactBytes uo(size_t{c.width} * c.height), vo(uo.size());
-      UpsampleChroma420(c.width, c.height, u.data(), v.data(), uo.data(), vo.data(), cs);
+      test::UpsampleChromaPlanes(c.width, c.height, u.data(), v.data(), uo.data(), vo.data(), cs);
       for (int r = 0; r < c.height; ++r) {
         for (int x = 0; x < c.width; ++x) {
           EXPECT_EQ(uo[r * c.width + x], c.expected[r][x]) << "U row " << r << " column " << x;
@@ -82,7 +83,7 @@ double ReferenceSample(const uint8_t* c, int cw, int ch, int stride, int x, int 
 
 // Random planes of every parity class: the two-stage integer rounding keeps
 // every sample within 1 of the exact 9/16, 3/16, 3/16, 1/16 weighting.
-TEST(UpsampleChroma420, WithinOneOfBilinearReference) {
+TEST(UpsampleChromaPlanes, WithinOneOfBilinearReference) {
   const uint32_t seed = testing::TestSeed();
   SCOPED_TRACE("seed " + std::to_string(seed));
   std::mt19937 rng(seed);
@@ -93,7 +94,7 @@ TEST(UpsampleChroma420, WithinOneOfBilinearReference) {
       testing::FillRandom(u.data(), u.size(), &rng);
       testing::FillRandom(v.data(), v.size(), &rng);
       ExactBytes uo(w * h), vo(w * h);
-      UpsampleChroma420(w, h, u.data(), v.data(), uo.data(), vo.data(), cw);
+      test::UpsampleChromaPlanes(w, h, u.data(), v.data(), uo.data(), vo.data(), cw);
       for (int r = 0; r < h; ++r) {
         for (int x = 0; x < w; ++x) {
           ASSERT_LE(std::fabs(uo[r * w + x] - ReferenceSample(u.data(), cw, ch, cw, x, r)), 1.0)
@@ -110,7 +111,7 @@ TEST(UpsampleChroma420, WithinOneOfBilinearReference) {
 // crossing the lanes would make one plane's output depend on the other's.
 // Each plane must come out the same next to all-0, all-255 and random
 // partners.
-TEST(UpsampleChroma420, LanesAreIndependent) {
+TEST(UpsampleChromaPlanes, LanesAreIndependent) {
   const uint32_t seed = testing::TestSeed();
   SCOPED_TRACE("seed " + std::to_string(seed));
   std::mt19937 rng(seed);
@@ -121,11 +122,13 @@ TEST(UpsampleChroma420, LanesAreIndependent) {
   std::fill(ones.data(), ones.data() + ones.size(), 255);
   std::fill(zeros.data(), zeros.data() + zeros.size(), 0);
   ExactBytes first(kW * kH), second(kW * kH), scratch(kW * kH);
-  UpsampleChroma420(kW, kH, a.data(), zeros.data(), first.data(), scratch.data(), kCw);
+  test::UpsampleChromaPlanes(kW, kH, a.data(), zeros.data(), first.data(), scratch.data(), kCw);
   for (const ExactBytes* partner : {&ones, &other, &a}) {
-    UpsampleChroma420(kW, kH, a.data(), partner->data(), second.data(), scratch.data(), kCw);
+    test::UpsampleChromaPlanes(kW, kH, a.data(), partner->data(), second.data(), scratch.data(),
+                               kCw);
     EXPECT_TRUE(std::equal(first.data(), first.data() + first.size(), second.data())) << "U lane";
-    UpsampleChroma420(kW, kH, partner->data(), a.data(), scratch.data(), second.data(), kCw);
+    test::UpsampleChromaPlanes(kW, kH, partner->data(), a.data(), scratch.data(), second.data(),
+                               kCw);
     EXPECT_TRUE(std::equal(first.data(), first.data() + first.size(), second.data())) << "V lane";
   }
 }

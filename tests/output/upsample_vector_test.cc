@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "cpu/cpu_features.h"
 #include "output/conversion_rows.h"
-#include "output/cpu_features.h"
 #include "output/test_buffers.h"
 #include "output/upsample_chroma.h"
 #if VELLUM_HAVE_SSE2

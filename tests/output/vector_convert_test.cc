@@ -13,11 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "base/allocation_failure.h"
 #include "base/allocator.h"
+#include "cpu/cpu_features.h"
 #include "output/alpha_planes.h"
 #include "output/conversion_rows.h"
 #include "output/convert_table.h"
-#include "output/cpu_features.h"
+#include "output/table_converters.h"
 #include "output/test_buffers.h"
 #include "output/yuv_to_rgb.h"
 #if VELLUM_HAVE_SSE2
@@ -58,15 +60,15 @@ CpuFeatures WithAvx2() {
 struct Slot {
   const char* name;
   ConvertRoutine* ConvertTable::*slot;
-  YuvConverter* portable;
+  test::PictureConverter* portable;
   int bytes;
 };
 
 const Slot kSlots[] = {
-    {"convBgr24", &ConvertTable::convBgr24, YuvToBgr24, 3},
-    {"convRgb24", &ConvertTable::convRgb24, YuvToRgb24, 3},
-    {"convRgba", &ConvertTable::convRgba, YuvToRgba, 4},
-    {"convBgra", &ConvertTable::convBgra, YuvToBgra, 4},
+    {"convBgr24", &ConvertTable::convBgr24, test::YuvToBgr24, 3},
+    {"convRgb24", &ConvertTable::convRgb24, test::YuvToRgb24, 3},
+    {"convRgba", &ConvertTable::convRgba, test::YuvToRgba, 4},
+    {"convBgra", &ConvertTable::convBgra, test::YuvToBgra, 4},
 };
 
 // Random 4:2:0 or 4:4:4 planes, each ending its own allocation and starting
@@ -111,12 +113,14 @@ struct Planes {
                        std::to_string(chroma444) + " full " + std::to_string(full));
           const size_t n = static_cast<size_t>(w) * h * s.bytes;
           GuardedBytes outA(n, 0x11), outB(n, 0x22);
-          ASSERT_EQ(
-              (a.*s.slot)(p.y.data(), p.u.data(), p.v.data(), outA.data(), w, h, full, p.stride),
-              CONV_DONE);
-          ASSERT_EQ(
-              (b.*s.slot)(p.y.data(), p.u.data(), p.v.data(), outB.data(), w, h, full, p.stride),
-              CONV_DONE);
+          ASSERT_EQ((a.*s.slot)(PlanesFromLumaStride(p.y.data(), p.u.data(), p.v.data(), p.stride,
+                                                     chroma444 != 0),
+                                outA.data(), w, h, full),
+                    CONV_DONE);
+          ASSERT_EQ((b.*s.slot)(PlanesFromLumaStride(p.y.data(), p.u.data(), p.v.data(), p.stride,
+                                                     chroma444 != 0),
+                                outB.data(), w, h, full),
+                    CONV_DONE);
           ASSERT_EQ(outA.bytes(), outB.bytes());
           ASSERT_TRUE(outA.GuardsIntact());
           ASSERT_TRUE(outB.GuardsIntact());
@@ -126,18 +130,15 @@ struct Planes {
   }
 }
 
-// Every table has all six slots; the alpha writer follows the layout; an
-// SSE2 processor gets other converters (in builds with SSE2 rows) and the
-// same alpha writer and premultiplier.
+// Every table has all five slots; an SSE2 processor gets other converters
+// (in builds with SSE2 rows) and the same alpha writer.
 TEST(SelectConvertTable, FillsEverySlot) {
   for (int chroma444 = 0; chroma444 <= 1; ++chroma444) {
     const ConvertTable plain = SelectConvertTable(chroma444, WithSse2(false));
     const ConvertTable sse2 = SelectConvertTable(chroma444, WithSse2(true));
     for (const ConvertTable* t : {&plain, &sse2}) {
       for (const Slot& s : kSlots) EXPECT_NE(t->*s.slot, nullptr) << s.name;
-      EXPECT_EQ(t->writeAlpha, chroma444 ? WriteAlpha444 : WriteAlpha420);
-      EXPECT_EQ(t->premultiply, PremultiplyAlpha);
-      EXPECT_EQ(t->mergeAlpha, MergeAlpha);
+      EXPECT_EQ(t->writeAlpha, MergeAlpha);
     }
     const ConvertTable avx2 = SelectConvertTable(chroma444, WithAvx2());
     for (const Slot& s : kSlots) {
@@ -165,7 +166,9 @@ TEST(SelectConvertTable, SlotsHoldTheirLayoutAndChroma) {
         SCOPED_TRACE(std::string(s.name) + (sse2 ? " sse2" : " portable") + " 444 " +
                      std::to_string(chroma444));
         GuardedBytes got(13 * 6 * s.bytes, 0x11), want(13 * 6 * s.bytes, 0x22);
-        ASSERT_EQ((t.*s.slot)(p.y.data(), p.u.data(), p.v.data(), got.data(), 13, 6, 0, p.stride),
+        ASSERT_EQ((t.*s.slot)(PlanesFromLumaStride(p.y.data(), p.u.data(), p.v.data(), p.stride,
+                                                   chroma444 != 0),
+                              got.data(), 13, 6, 0),
                   CONV_DONE);
         ASSERT_EQ(s.portable(chroma444 ? CHROMA_444 : CHROMA_420, p.y.data(), p.u.data(),
                              p.v.data(), want.data(), 13, 6, 0, p.stride),
@@ -176,14 +179,11 @@ TEST(SelectConvertTable, SlotsHoldTheirLayoutAndChroma) {
   }
 }
 
-// The plane slots, which the output stage calls with a decoder's own
-// strides, give each table's converter bytes with every plane at a stride
-// of its own, wider than its rows and padded with random bytes; each plane
-// ends its allocation, so a read past its last row shows.
-TEST(SelectConvertTable, PlaneSlotsReadEachPlaneAtItsOwnStride) {
-  using PlanesSlot = PlanesConvertRoutine* ConvertTable::*;
-  const PlanesSlot planeSlots[] = {&ConvertTable::planesBgr24, &ConvertTable::planesRgb24,
-                                   &ConvertTable::planesRgba, &ConvertTable::planesBgra};
+// The slots, which the output stage calls with a decoder's own strides,
+// give the bytes of tightly strided planes with every plane at a stride of
+// its own, wider than its rows and padded with random bytes; each plane ends
+// its allocation, so a read past its last row shows.
+TEST(SelectConvertTable, SlotsReadEachPlaneAtItsOwnStride) {
   const uint32_t seed = testing::TestSeed();
   SCOPED_TRACE("seed " + std::to_string(seed));
   std::mt19937 rng(seed);
@@ -215,14 +215,15 @@ TEST(SelectConvertTable, PlaneSlotsReadEachPlaneAtItsOwnStride) {
         for (size_t i = 0; i < std::size(kSlots); ++i) {
           for (uint8_t full : {0, 1}) {
             SCOPED_TRACE(std::string(kSlots[i].name) + " width " + std::to_string(w) + " 444 " +
-                         std::to_string(chroma444) + " full " + std::to_string(full) +
-                         " row set " + std::to_string(static_cast<int>(BestRowSet(f))));
+                         std::to_string(chroma444) + " full " + std::to_string(full) + " row set " +
+                         std::to_string(static_cast<int>(BestRowSet(f))));
             const size_t n = static_cast<size_t>(w) * h * kSlots[i].bytes;
             GuardedBytes want(n, 0x11), got(n, 0x22);
-            ASSERT_EQ((t.*kSlots[i].slot)(p.y.data(), p.u.data(), p.v.data(), want.data(), w, h,
-                                          full, p.stride),
+            ASSERT_EQ((t.*kSlots[i].slot)(PlanesFromLumaStride(p.y.data(), p.u.data(), p.v.data(),
+                                                               p.stride, chroma444 != 0),
+                                          want.data(), w, h, full),
                       CONV_DONE);
-            ASSERT_EQ((t.*planeSlots[i])(planes, got.data(), w, h, full), CONV_DONE);
+            ASSERT_EQ((t.*kSlots[i].slot)(planes, got.data(), w, h, full), CONV_DONE);
             EXPECT_EQ(got.bytes(), want.bytes());
             EXPECT_TRUE(got.GuardsIntact());
           }
@@ -270,9 +271,11 @@ TEST_F(Sse2Test, EveryInputMatchesPortable) {
       long wrapped = 0;
       for (int uu = 0; uu < 256; ++uu) {
         std::memset(u.data(), uu, u.size());
-        ASSERT_EQ((ref.*s.slot)(y.data(), u.data(), v.data(), a.data(), 256, 256, full, 256),
+        ASSERT_EQ((ref.*s.slot)(PlanesFromLumaStride(y.data(), u.data(), v.data(), 256, true),
+                                a.data(), 256, 256, full),
                   CONV_DONE);
-        ASSERT_EQ((vec.*s.slot)(y.data(), u.data(), v.data(), b.data(), 256, 256, full, 256),
+        ASSERT_EQ((vec.*s.slot)(PlanesFromLumaStride(y.data(), u.data(), v.data(), 256, true),
+                                b.data(), 256, 256, full),
                   CONV_DONE);
         if (!full) {
           ASSERT_TRUE(std::equal(a.begin(), a.begin() + 256 * 256 * s.bytes, b.begin()))
@@ -320,12 +323,16 @@ TEST_F(Sse2Test, ListedFullRangeGreenDifferences) {
     std::memset(u.data(), c.u, 8);
     std::memset(v.data(), c.v, 8);
     for (const Slot& s : kSlots) {
-      const int red = (s.portable == YuvToRgb24 || s.portable == YuvToRgba) ? 0 : 2;
+      const int red = (s.portable == test::YuvToRgb24 || s.portable == test::YuvToRgba) ? 0 : 2;
       const ConvertTable ref = SelectConvertTable(1, WithSse2(false));
       const ConvertTable vec = SelectConvertTable(1, WithSse2(true));
       GuardedBytes a(8 * s.bytes), b(8 * s.bytes);
-      ASSERT_EQ((ref.*s.slot)(y.data(), u.data(), v.data(), a.data(), 8, 1, 1, 8), CONV_DONE);
-      ASSERT_EQ((vec.*s.slot)(y.data(), u.data(), v.data(), b.data(), 8, 1, 1, 8), CONV_DONE);
+      ASSERT_EQ((ref.*s.slot)(PlanesFromLumaStride(y.data(), u.data(), v.data(), 8, true), a.data(),
+                              8, 1, 1),
+                CONV_DONE);
+      ASSERT_EQ((vec.*s.slot)(PlanesFromLumaStride(y.data(), u.data(), v.data(), 8, true), b.data(),
+                              8, 1, 1),
+                CONV_DONE);
       for (int i = 0; i < 8; ++i) {
         EXPECT_EQ(a[i * s.bytes + red], c.portable[0]) << s.name;
         EXPECT_EQ(a[i * s.bytes + 1], c.portable[1]) << s.name;
@@ -392,15 +399,15 @@ TEST_F(Sse2Test, VectorRowsStayInsideTheirRow) {
 // The vector converters check their arguments as the portable ones do.
 TEST_F(Sse2Test, RejectsBadArgumentsWithoutWriting) {
   ExactBytes y(64), u(64), v(64);
-  std::vector<YuvConverter*> converters = {YuvToRgb24Sse2, YuvToBgr24Sse2, YuvToRgbaSse2,
-                                           YuvToBgraSse2};
+  std::vector<test::PictureConverter*> converters = {test::YuvToRgb24Sse2, test::YuvToBgr24Sse2,
+                                                     test::YuvToRgbaSse2, test::YuvToBgraSse2};
 #if VELLUM_HAVE_AVX2
   if (HereAvx2()) {
-    converters.insert(converters.end(),
-                      {YuvToRgb24Avx2, YuvToBgr24Avx2, YuvToRgbaAvx2, YuvToBgraAvx2});
+    converters.insert(converters.end(), {test::YuvToRgb24Avx2, test::YuvToBgr24Avx2,
+                                         test::YuvToRgbaAvx2, test::YuvToBgraAvx2});
   }
 #endif
-  for (YuvConverter* convert : converters) {
+  for (test::PictureConverter* convert : converters) {
     GuardedBytes out(64);
     EXPECT_EQ(convert(CHROMA_444, nullptr, u.data(), v.data(), out.data(), 4, 2, 0, 4),
               CONV_INVALID);
@@ -448,9 +455,11 @@ TEST_F(Avx2Test, EveryInputMatchesSse2) {
       SCOPED_TRACE(std::string(s.name) + " full " + std::to_string(full));
       for (int uu = 0; uu < 256; ++uu) {
         std::memset(u.data(), uu, u.size());
-        ASSERT_EQ((ref.*s.slot)(y.data(), u.data(), v.data(), a.data(), 256, 256, full, 256),
+        ASSERT_EQ((ref.*s.slot)(PlanesFromLumaStride(y.data(), u.data(), v.data(), 256, true),
+                                a.data(), 256, 256, full),
                   CONV_DONE);
-        ASSERT_EQ((vec.*s.slot)(y.data(), u.data(), v.data(), b.data(), 256, 256, full, 256),
+        ASSERT_EQ((vec.*s.slot)(PlanesFromLumaStride(y.data(), u.data(), v.data(), 256, true),
+                                b.data(), 256, 256, full),
                   CONV_DONE);
         ASSERT_EQ(a, b) << "U " << uu;
       }

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "base/allocation_failure.h"
 #include "base/allocator.h"
 
 namespace vellum::platform {

@@ -10,21 +10,21 @@
 #include <string_view>
 #include <vector>
 
+#include "container/format_constants.h"
+
 namespace vellum::test {
 
 using ByteVector = std::vector<uint8_t>;
 
-// Header flag bits (24-bit flag word). Bits 0-3 are flagsLow: for a still
-// image, the number of frames that may be requested.
-inline constexpr uint32_t kFlagBit4 = 1u << 4;
-inline constexpr uint32_t kFlagAlpha = 1u << 5;
-inline constexpr uint32_t kFlagAnimation = 1u << 6;
-inline constexpr uint32_t kFlag444 = 1u << 7;
-inline constexpr uint32_t kFlagRgbPlanes = 1u << 8;
-inline constexpr uint32_t kFlagFullRange = 1u << 9;
-
-inline constexpr uint16_t kTagImageHeader = 0x0015;
-inline constexpr uint16_t kTagFrameRecord = 0xFFE0;
+// The container's flag bits and tags (container/format_constants.h).
+using format::kFlag444;
+using format::kFlagAlpha;
+using format::kFlagAnimation;
+using format::kFlagBit4;
+using format::kFlagFullRange;
+using format::kFlagRgbPlanes;
+using format::kTagFrameRecord;
+using format::kTagImageHeader;
 
 // What the ImageHeader segment says. Every field is written as given, so a
 // malformed header is one changed field.
@@ -32,8 +32,8 @@ struct HeaderFacts {
   uint32_t flags = 1;    // 24 bits
   uint32_t width = 16;   // 24 bits
   uint32_t height = 16;  // 24 bits
-  uint8_t version = 1;
-  std::array<uint8_t, 3> sync = {0xA5, 0x80, 0x46};
+  uint8_t version = format::kVersion;
+  std::array<uint8_t, 3> sync = {format::kSync[0], format::kSync[1], format::kSync[2]};
   // The animation block, written only when flags has kFlagAnimation.
   uint16_t frameCount = 1;
   ByteVector colors{};                   // colour table, 3 bytes per entry
@@ -61,7 +61,8 @@ struct FrameFacts {
 class ContainerWriter {
  public:
   // Starts the file with `magic` ("VELLUM" unless a test wants it wrong).
-  explicit ContainerWriter(std::string_view magic = "VELLUM");
+  explicit ContainerWriter(std::string_view magic = {reinterpret_cast<const char*>(format::kMagic),
+                                                     sizeof format::kMagic});
 
   // Tag 0x0015 and the header record.
   ContainerWriter& Header(const HeaderFacts& facts);

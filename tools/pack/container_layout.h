@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "container/format_constants.h"
+
 namespace vellum::tools {
 
 // File: "VELLUM", then tagged segments, little-endian throughout.
@@ -25,32 +27,34 @@ namespace vellum::tools {
 //   InfoRecord (any other tag) after the header:
 //     0 2 tag   2 2 length   4 length bytes of body
 //   before the header `length` counts the whole segment instead.
-inline constexpr uint8_t kMagic[6] = {'V', 'E', 'L', 'L', 'U', 'M'};
-inline constexpr uint16_t kHeaderTag = 0x0015;
-inline constexpr uint16_t kFrameTag = 0xFFE0;
-inline constexpr uint8_t kSync[3] = {0xA5, 0x80, 0x46};
-inline constexpr uint8_t kVersion = 1;
-inline constexpr size_t kHeaderFixedSize = 13;    // record bytes after the tag
-inline constexpr size_t kAnimationBlockSize = 4;  // frame count and colour count
-inline constexpr size_t kFrameFixedSize = 7;      // tag, payloadOffset, payloadSize
-inline constexpr size_t kFrameWithDelaySize = 9;  // ... and the delay
-inline constexpr size_t kInfoFixedSize = 4;       // tag and length
+// The container's constants (container/format_constants.h, where the layout
+// is drawn) under the tool's names and types.
+using format::kMagic;
+inline constexpr uint16_t kHeaderTag = format::kTagImageHeader;
+inline constexpr uint16_t kFrameTag = format::kTagFrameRecord;
+using format::kSync;
+using format::kVersion;
+inline constexpr size_t kHeaderFixedSize = format::kHeaderFixedBytes;
+inline constexpr size_t kAnimationBlockSize = format::kAnimationBlockBytes;
+inline constexpr size_t kFrameFixedSize = format::kFrameFixedBytes;
+inline constexpr size_t kFrameWithDelaySize = format::kFrameWithDelayBytes;
+inline constexpr size_t kInfoFixedSize = format::kInfoHeadBytes;
 
 // Header flag bits.
-inline constexpr uint32_t kFlagsLowMask = 0x00F;  // still image: frames that may be requested
-inline constexpr uint32_t kFlagBit4 = 1u << 4;
-inline constexpr uint32_t kFlagAlpha = 1u << 5;
-inline constexpr uint32_t kFlagAnimated = 1u << 6;
-inline constexpr uint32_t kFlagChroma444 = 1u << 7;
-inline constexpr uint32_t kFlagRgbPlanes = 1u << 8;
-inline constexpr uint32_t kFlagFullRange = 1u << 9;
+using format::kFlagAlpha;
+using format::kFlagBit4;
+using format::kFlagFullRange;
+using format::kFlagRgbPlanes;
+using format::kFlagsLowMask;
+inline constexpr uint32_t kFlagAnimated = format::kFlagAnimation;
+inline constexpr uint32_t kFlagChroma444 = format::kFlag444;
 
 // Limits that keep a file readable by the decoder.
-inline constexpr uint32_t kMaxDimension = 65535;
-inline constexpr size_t kMaxStillFrames = 15;  // flagsLow has 4 bits
+inline constexpr uint32_t kMaxDimension = format::kMaxSide;
+inline constexpr size_t kMaxStillFrames = format::kFlagsLowMask;  // flagsLow has 4 bits
 inline constexpr size_t kMaxAnimatedFrames = 65535;
-inline constexpr size_t kMaxColors = 256;             // vellumParseHeader rejects more
-inline constexpr uint64_t kMaxPayload = 0x7FFFFFFF;   // payloadSize from 2^31 is corrupt
+inline constexpr size_t kMaxColors = format::kMaxPublicColors;
+inline constexpr uint64_t kMaxPayload = format::kPayloadSizeLimit - 1;  // from 2^31 corrupt
 inline constexpr uint64_t kMaxFileSize = 0x7FFFFFFF;  // sizes cross the interface as int32
 inline constexpr size_t kMaxInfoBody = 0xFFFF;
 

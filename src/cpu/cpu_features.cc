@@ -1,8 +1,10 @@
 // Copyright (c) 2026, the vellumDecoder developers. BSD 2-Clause licence.
 // Processor-feature flags from CPUID register values.
-#include "output/cpu_features.h"
+#include "cpu/cpu_features.h"
 
+#ifdef VELLUM_TEST_HOOKS
 #include "platform/processor_override.h"
+#endif
 
 namespace vellum {
 namespace {
@@ -29,23 +31,27 @@ inline bool HasExtendedLeaf(const CpuidSnapshot& s, uint32_t leaf) {
 
 CpuidSnapshot ReadCpuidSnapshot() noexcept {
   CpuidSnapshot s{};
+#ifdef VELLUM_TEST_HOOKS
   // A processor whose CPUID faults, as a test may make the thread's
   // processor facts say, reports no features.
   if (const platform::ProcessorFacts* facts = platform::ActiveProcessorOverride();
       facts && !facts->cpuidAvailable) {
     return s;
   }
+#endif
   if (!platform::Cpuid(0, 0, &s.leaf0)) return s;
   (void)platform::Cpuid(kExtBase, 0, &s.extLeaf0);
   // CPUID answered leaf 0, so the calls below succeed.
   if (HasStandardLeaf(s, 1)) (void)platform::Cpuid(1, 0, &s.leaf1);
   // XGETBV faults unless the system has enabled it, which OSXSAVE reports.
   if (HasStandardLeaf(s, 1) && Bit(s.leaf1.ecx, kOsxsaveBit)) (void)platform::ReadXcr0(&s.xcr0);
+#ifdef VELLUM_TEST_HOOKS
   // A test may make the thread's processor facts say the system does not.
   if (const platform::ProcessorFacts* facts = platform::ActiveProcessorOverride();
       facts && !facts->ymmStateSaved) {
     s.xcr0 &= ~kXcr0Ymm;
   }
+#endif
   if (HasStandardLeaf(s, 7)) (void)platform::Cpuid(7, 0, &s.leaf7);
   if (HasExtendedLeaf(s, kExtBase + 1)) (void)platform::Cpuid(kExtBase + 1, 0, &s.extLeaf1);
   if (HasExtendedLeaf(s, kExtBase + 6)) (void)platform::Cpuid(kExtBase + 6, 0, &s.extLeaf6);

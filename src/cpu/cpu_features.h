@@ -1,8 +1,8 @@
 // Copyright (c) 2026, the vellumDecoder developers. BSD 2-Clause licence.
 // The processor-feature record, its decoding from recorded CPUID register
 // values, and the probe that reads them.
-#ifndef VELLUM_OUTPUT_CPU_FEATURES_H_
-#define VELLUM_OUTPUT_CPU_FEATURES_H_
+#ifndef VELLUM_CPU_CPU_FEATURES_H_
+#define VELLUM_CPU_CPU_FEATURES_H_
 
 #include <cstdint>
 
@@ -70,4 +70,4 @@ CpuFeatures* ProbeCpuFeatures(CpuFeatures* features) noexcept;
 
 }  // namespace vellum
 
-#endif  // VELLUM_OUTPUT_CPU_FEATURES_H_
+#endif  // VELLUM_CPU_CPU_FEATURES_H_

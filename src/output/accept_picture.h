@@ -1,14 +1,14 @@
 // Copyright (c) 2026, the vellumDecoder developers. BSD 2-Clause licence.
-// Delivery: the checks of a decoded picture before the output stage, and
-// the verdict they leave. The picture's geometry comes from whoever decodes
-// it, through a function handed in with the picture.
-#ifndef VELLUM_OUTPUT_DELIVERY_H_
-#define VELLUM_OUTPUT_DELIVERY_H_
+// Acceptance of a decoded picture that its codec delivered: the checks before
+// the output stage, and the verdict they leave. The picture's geometry comes
+// from whoever decodes it, through a function handed in with the picture.
+#ifndef VELLUM_OUTPUT_ACCEPT_PICTURE_H_
+#define VELLUM_OUTPUT_ACCEPT_PICTURE_H_
 
 #include <cstdint>
 
 #include "base/plane_picture.h"
-#include "output/output_target.h"
+#include "output/output_picture.h"
 
 namespace vellum {
 
@@ -22,7 +22,9 @@ struct PictureGeometry {
 // Fills *geometry from `source`; false when there is no decoder to ask.
 using PictureGeometrySource = bool(const void* source, PictureGeometry* geometry);
 
-struct Delivery : OutputTarget {
+// The frame request being served: where its picture goes, which picture it
+// takes, and the verdict on it.
+struct FrameRequest : OutputTarget {
   int32_t isRequestedFrame;  // 1 while the requested frame's records are being decoded
   int32_t pictureStatus;     // verdict on the last picture delivered: 0, 2, 3 or 5 (the
                              // output ran out of memory)
@@ -40,14 +42,14 @@ struct Delivery : OutputTarget {
 // is the requested frame's picture of the current record, checks it against
 // the header and its geometry from geometrySource(source), and writes it to
 // the target. Sets pictureStatus to the verdict.
-void DeliverPicture(Delivery* delivery, const uint8_t* picture, int32_t size, uint32_t tag,
-                    PictureGeometrySource* geometrySource, const void* source) noexcept;
+void AcceptPicture(FrameRequest* request, const uint8_t* picture, int32_t size, uint32_t tag,
+                   PictureGeometrySource* geometrySource, const void* source) noexcept;
 
 // The same for a picture handed over as planes with their strides (the
 // decoder's own planes, read in place): the same drop rule and checks, bar
 // the byte count, which planes do not have.
-void DeliverPlanes(Delivery* delivery, const PlanePicture& picture, uint32_t tag) noexcept;
+void AcceptPlanes(FrameRequest* request, const PlanePicture& picture, uint32_t tag) noexcept;
 
 }  // namespace vellum
 
-#endif  // VELLUM_OUTPUT_DELIVERY_H_
+#endif  // VELLUM_OUTPUT_ACCEPT_PICTURE_H_

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "output/cpu_features.h"
+#include "cpu/cpu_features.h"
 
 namespace vellum {
 namespace {
