@@ -1,12 +1,31 @@
 # Copyright (c) 2026, the vellumDecoder developers. BSD 2-Clause licence.
 """vellum.open and vellum.Image against the tool and the C interface."""
 import pathlib
+import re
 
 import numpy as np
 import pytest
 
 import vellum
-from conftest import SAMPLES, run_tool, tool_info, tool_raw
+import vellum.pillow
+from conftest import ROOT, SAMPLES, run_tool, tool_info, tool_raw
+from vellum import _image
+
+
+def test_container_constants_are_the_librarys():
+    """The package's copies of the container's constants are its header's."""
+    header = (ROOT / "src/container/format_constants.h").read_text()
+
+    def value(name):
+        found = re.search(rf"\b{name}\s*=\s*(0x[0-9A-Fa-f]+|\d+)\s*;", header)
+        assert found, f"{name} is not in format_constants.h"
+        return int(found[1], 0)
+
+    magic = re.search(r"kMagic\[6\]\s*=\s*\{([^}]*)\}", header)
+    assert magic, "kMagic is not in format_constants.h"
+    assert vellum.pillow.MAGIC == bytes(ord(c) for c in re.findall(r"'(.)'", magic[1]))
+    assert _image._FRAME_RECORD_TAG == value("kTagFrameRecord")
+    assert _image._MAX_SIDE == value("kMaxSide")
 
 
 def test_header_facts_match_the_tool_report(all_files):
